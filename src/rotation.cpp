@@ -13,6 +13,17 @@ namespace {
 static_assert(std::numeric_limits<float>::is_iec559,
               "the profile is defined in IEEE single precision");
 
+// `level` held as a float. Processors with wider float registers (x87, the 68881) may add in
+// extended precision, and a compiler may keep that unrounded sum in a register from one row to the
+// next, whatever the C++ type says: GCC does in its GNU modes and before GCC 13. A volatile float
+// lives in memory in its own 4 bytes, so writing it rounds to single precision on every processor,
+// under every compiler mode, and reading it back gives exactly that float.
+float storedAsFloat(float level)
+{
+    const volatile float stored = level;
+    return stored;
+}
+
 // Power_inter / Angle rounded once to the nearest float. Rounding the double quotient to float
 // would round twice and can miss by one unit for divisors above 2^29, and long double is not
 // wider than double everywhere. So the magnitude is divided in integers with at least 32
@@ -37,7 +48,7 @@ float step(std::int64_t Power_inter, std::int32_t Angle)
         ++shift;
     }
     const std::uint64_t q = n / d | (n % d != 0 ? 1 : 0);
-    const float magnitude = std::ldexp(static_cast<float>(q), -shift); // exact: result is normal
+    const float magnitude = std::ldexp(storedAsFloat(static_cast<float>(q)), -shift); // exact: normal
     return (Power_inter < 0) != (Angle < 0) ? -magnitude : magnitude; // 0 / -5 gives -0
 }
 
@@ -92,12 +103,12 @@ std::uint8_t Rotation_F(std::int32_t Angle, std::int32_t PowerMax, std::FILE *ou
     for (std::int32_t i = 0; i < D_Angle; ++i) {
         makeRoomForLine();
         at = appendRow(at, i, p);
-        p = p + pas;
+        p = storedAsFloat(p + pas);
     }
     for (std::int32_t i = D_Angle; i < Angle; ++i) {
         makeRoomForLine();
         at = appendRow(at, i, p);
-        p = p - pas;
+        p = storedAsFloat(p - pas);
     }
     // The closing row shows the step, not the level.
     makeRoomForLine();
