@@ -1,3 +1,4 @@
+#include "locale_notice.h"
 #include "rotation.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,9 @@ int main(int argc, char *argv[])
     if (fcntl(STDOUT_FILENO, F_GETFD) == -1)
         return reportWriteError(errno);
 
+    muteQtLocaleNotice();
     QCoreApplication a(argc, argv);
+    unmuteQtLocaleNotice();
 
     std::fputs("Debut\n\n", stdout);
     Rotation_F(320, 100);

@@ -14,6 +14,8 @@ class TestProgram : public QObject
 private slots:
     void reportsThenIdles_data();
     void reportsThenIdles();
+    void sameInEveryEnvironment_data();
+    void sameInEveryEnvironment();
     void frenchLocaleChangesNothing();
     void writeErrorIsReported_data();
     void writeErrorIsReported();
@@ -66,6 +68,31 @@ void TestProgram::reportsThenIdles()
     QFETCH(QStringList, arguments);
     QProcess program;
     QCOMPARE(startAndReadReport(program, arguments), fullOutput);
+    checkIdlesSilently(program);
+}
+
+// Programs like this one run where no locale is set (cron, systemd, containers, env -i): the
+// report is the same and standard error stays empty with only PATH set, with a UTF-8 locale,
+// and with the C locale asked for by name.
+void TestProgram::sameInEveryEnvironment_data()
+{
+    QTest::addColumn<QStringList>("variables");
+    QTest::newRow("only PATH") << QStringList();
+    QTest::newRow("LANG=C.UTF-8") << QStringList{"LANG=C.UTF-8"};
+    QTest::newRow("LANG=C") << QStringList{"LANG=C"};
+    QTest::newRow("LC_ALL=POSIX") << QStringList{"LANG=C.UTF-8", "LC_ALL=POSIX"};
+}
+
+void TestProgram::sameInEveryEnvironment()
+{
+    QFETCH(QStringList, variables);
+    QProcessEnvironment environment;
+    environment.insert("PATH", qEnvironmentVariable("PATH"));
+    for (const QString &variable : variables)
+        environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    QCOMPARE(startAndReadReport(program, {}), fullOutput);
     checkIdlesSilently(program);
 }
 
