@@ -58,3 +58,15 @@ record() {
     PRETTY_NAME=$(. /etc/os-release && echo "$PRETTY_NAME")
     (IFS=$'\t' && printf '%s\n' "$PRETTY_NAME	$*") >>"$ROTATION_CI_RECORD"
 }
+
+# Runs a preset's test suite, with any environment given before it (env -i ...). A skipped test
+# fails the check: in CI every test must run.
+run_tests() {
+    local preset=${*: -1} log
+    log=$(mktemp)
+    "${@:1:$#-1}" ctest --preset "$preset" --output-log "$log" || fail "the tests of the $preset build fail"
+    local skipped
+    skipped=$(grep '^SKIP ' "$log" || true)
+    rm -f "$log"
+    [ -z "$skipped" ] || fail "tests were skipped in the $preset build: $skipped"
+}

@@ -1,29 +1,42 @@
-# Release builds carry the hardening that Debian gives its own packages: position-independent
+# Optimised builds carry the hardening that Debian gives its own packages: position-independent
 # executables, stack protection, fortified libc calls, stack clash and control-flow protection,
-# and relocations made read-only after immediate binding.
+# and relocations made read-only after immediate binding. Each is added only where the builder's
+# own flags say nothing of it, so a distribution's choice (_FORTIFY_SOURCE=3, say) always wins.
 include(CheckCXXCompilerFlag)
+include(CheckCXXSourceCompiles)
 include(CheckPIESupported)
 
 check_pie_supported()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    set(is_release "$<CONFIG:Release>")
-    foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+    set(is_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+    # Each flag, and what in the builder's flags already decides it.
+    set(hardening
+        "-fstack-protector-strong|-f(no-)?stack-protector"
+        "-fstack-clash-protection|-f(no-)?stack-clash-protection"
+        "-fcf-protection|-f(no-)?cf-protection")
+    foreach(entry IN LISTS hardening)
+        string(REPLACE "|" ";" entry "${entry}")
+        list(GET entry 0 flag)
+        list(GET entry 1 builder_says)
         string(MAKE_C_IDENTIFIER "have${flag}" have_flag)
         check_cxx_compiler_flag(${flag} ${have_flag})
-        if(${have_flag})
-            add_compile_options("$<${is_release}:${flag}>")
+        if(${have_flag} AND NOT CMAKE_CXX_FLAGS MATCHES "${builder_says}")
+            add_compile_options("$<${is_optimised}:${flag}>")
         endif()
     endforeach()
-    # Fortification needs optimisation, which Release has; replace any default level.
-    add_compile_options("$<${is_release}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
-    add_link_options("$<${is_release}:LINKER:-z,relro,-z,now>")
-    # The linker marks a program as built for control-flow protection only if every object in
-    # it is, and Debian 12's C start-up files (crt1.o, crti.o, crtn.o) carry no such mark, so
-    # it is set explicitly. Our own code is compiled with -fcf-protection; the marks take
-    # effect only where the C library and every loaded library are marked too.
-    if(have_fcf_protection AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        add_link_options("$<${is_release}:LINKER:-z,ibt,-z,shstk>")
+
+    # Fortification, unless the builder's flags or the compiler itself already set a level.
+    set(CMAKE_REQUIRED_FLAGS "-O2")
+    check_cxx_source_compiles("#ifndef _FORTIFY_SOURCE\n#error\n#endif\nint main() {}"
+                              compiler_fortifies)
+    unset(CMAKE_REQUIRED_FLAGS)
+    if(NOT compiler_fortifies)
+        add_compile_definitions("$<${is_optimised}:_FORTIFY_SOURCE=2>")
+    endif()
+
+    if(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "norelro|lazy")
+        add_link_options("$<${is_optimised}:LINKER:-z,relro,-z,now>")
     endif()
 endif()

@@ -1,0 +1,7 @@
+# The program's debug information names its source and build folders. Recorded relative to them,
+# it is the same wherever the tree is built, and so are the build ids and the packages.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    # The build folder may lie inside the source folder; the last map that matches wins.
+    add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
+                        "-ffile-prefix-map=${PROJECT_BINARY_DIR}=.")
+endif()
