@@ -48,7 +48,8 @@ float step(std::int64_t Power_inter, std::int32_t Angle)
         ++shift;
     }
     const std::uint64_t q = n / d | (n % d != 0 ? 1 : 0);
-    const float magnitude = std::ldexp(storedAsFloat(static_cast<float>(q)), -shift); // exact: normal
+    const float magnitude =
+        std::ldexp(storedAsFloat(static_cast<float>(q)), -shift); // exact: normal
     return (Power_inter < 0) != (Angle < 0) ? -magnitude : magnitude; // 0 / -5 gives -0
 }
 
