@@ -138,8 +138,12 @@ void TestProgram::frenchLocaleChangesNothing()
     QProcess localedef;
     localedef.start("localedef", {"-i", "fr_FR", "-f", "UTF-8", locales.filePath("fr_FR.UTF-8")});
     if (!localedef.waitForFinished(60000) || localedef.exitStatus() != QProcess::NormalExit
-        || localedef.exitCode() != 0)
-        QSKIP("localedef could not build fr_FR.UTF-8 (Debian package: locales)");
+        || localedef.exitCode() != 0) {
+        // QSKIP itself, as Qt 5 declares it, trips -Wpedantic under clang.
+        QTest::qSkip("localedef could not build fr_FR.UTF-8 (Debian package: locales)", __FILE__,
+                     __LINE__);
+        return;
+    }
 
     // The locale must really use a decimal comma, or this test would prove nothing.
     qputenv("LOCPATH", locales.path().toLocal8Bit());
