@@ -10,7 +10,6 @@ check_pie_supported()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    set(is_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
     # Each flag, and what in the builder's flags already decides it.
     set(hardening
         "-fstack-protector-strong|-f(no-)?stack-protector"
