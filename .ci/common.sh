@@ -60,13 +60,14 @@ record() {
 }
 
 # Runs a preset's test suite, with any environment given before it (env -i ...). A skipped test
-# fails the check: in CI every test must run.
+# fails the check: in CI every test must run. ctest shows what each test printed only when it
+# is verbose, and QtTest's "SKIP" lines are how a skip shows.
 run_tests() {
-    local preset=${*: -1} log
-    log=$(mktemp)
-    "${@:1:$#-1}" ctest --preset "$preset" --output-log "$log" || fail "the tests of the $preset build fail"
-    local skipped
-    skipped=$(grep '^SKIP ' "$log" || true)
-    rm -f "$log"
+    local preset=${*: -1} output skipped
+    output=$(mktemp)
+    "${@:1:$#-1}" ctest --preset "$preset" --verbose | tee "$output" ||
+        fail "the tests of the $preset build fail"
+    skipped=$(grep -E '^[0-9]+: SKIP ' "$output" || true)
+    rm -f "$output"
     [ -z "$skipped" ] || fail "tests were skipped in the $preset build: $skipped"
 }
