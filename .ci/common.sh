@@ -5,6 +5,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 export DEBIAN_FRONTEND=noninteractive
 check=${0##*/}
 host_arch=$(dpkg --print-architecture)
+release=$(. /etc/os-release && echo "$PRETTY_NAME")
 
 # Under pipefail, `writer | grep -q` fails at random: grep stops at the first match and the writer
 # may die of SIGPIPE. So outputs are read whole into a variable before they are searched.
@@ -54,9 +55,7 @@ build_preset() {
 # then the fields given, tab-separated.
 record() {
     [ -z "${ROTATION_CI_RECORD:-}" ] && return
-    local PRETTY_NAME
-    PRETTY_NAME=$(. /etc/os-release && echo "$PRETTY_NAME")
-    (IFS=$'\t' && printf '%s\n' "$PRETTY_NAME	$*") >>"$ROTATION_CI_RECORD"
+    (IFS=$'\t' && printf '%s\n' "$release	$*") >>"$ROTATION_CI_RECORD"
 }
 
 # Runs a preset's test suite, with any environment given before it (env -i ...). A skipped test
