@@ -15,12 +15,85 @@ fail() {
     exit 1
 }
 
-# Installs the Debian packages named that are not there yet, through sudo when not root.
+# Whatever a check starts, it ends when the check ends, however it ends: failure, Ctrl-C, kill,
+# the terminal closing. Every process still running below the check is ended first, then the
+# commands registered with at_exit run, last registered first.
+cleanups=()
+at_exit() {
+    cleanups=("$1" "${cleanups[@]}")
+}
+on_exit() {
+    end_descendants
+    local command
+    for command in "${cleanups[@]}"; do eval "$command" || true; done
+}
+trap on_exit EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+# The processes below this shell: children, theirs and so on, from each /proc/<pid>/stat,
+# "pid (name) state ppid ...", where the name may hold spaces and parentheses.
+descendants() {
+    local stats
+    stats=$(cat /proc/[0-9]*/stat 2>/dev/null || true)
+    awk -v root=$$ '{ pid = $1; sub(/^.*\) /, ""); split($0, field, " "); children[field[2]] = children[field[2]] " " pid }
+        END { queue = root; while (queue != "") { split(queue, next_ids, " "); queue = ""
+                for (k in next_ids) { n = split(children[next_ids[k]], found, " ")
+                    for (j = 1; j <= n; j++) { print found[j]; queue = queue " " found[j] } } } }' <<<"$stats"
+}
+
+# Ends them: politely, then for good after 5 seconds.
+end_descendants() {
+    local pids waited
+    pids=$(descendants)
+    [ -n "$pids" ] || return 0
+    kill -TERM $pids 2>/dev/null || true
+    for waited in $(seq 50); do
+        kill -0 $pids 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -KILL $pids 2>/dev/null || true
+}
+
+# Waits until the file holds the line, while the process named lives, for at most the seconds
+# given. When the line never comes, says why on standard error and returns 1.
+wait_for_line() {
+    local file=$1 line=$2 pid=$3 seconds=$4
+    local deadline=$((SECONDS + seconds))
+    until grep -qx -- "$line" "$file"; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            grep -qx -- "$line" "$file" && return
+            echo "ci/$check: \"$line\" never came: the program ended first" >&2
+            return 1
+        fi
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            echo "ci/$check: \"$line\" never came within $seconds s" >&2
+            return 1
+        fi
+        sleep 0.2
+    done
+}
+
+# Installs the Debian packages named that are not there yet, through sudo when not root. Apt
+# runs only then, so a contributor who has them all needs no root.
 need() {
     dpkg -s "$@" >/dev/null 2>&1 || {
         $(command -v sudo) apt-get update -qq &&
             $(command -v sudo) apt-get install -y -qq --no-install-recommends "$@"
     }
+}
+
+# Those of the packages named that are not installed and that apt's lists offer. A machine that
+# has no lists yet gets them first.
+installable() {
+    compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null || $(command -v sudo) apt-get update -qq
+    local package
+    for package in "$@"; do
+        if ! dpkg -s "$package" >/dev/null 2>&1 && apt-cache show "$package" >/dev/null 2>&1; then
+            echo "$package"
+        fi
+    done
 }
 
 # For checks that change the machine beyond the build tree: they run in CI, which sets CI=true,

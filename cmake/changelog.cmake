@@ -5,10 +5,27 @@
 set(changelog "${CMAKE_CURRENT_SOURCE_DIR}/docs/changelog")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${changelog}")
 file(STRINGS "${changelog}" changelog_top LIMIT_COUNT 1)
-if(NOT changelog_top MATCHES "^rotation \\(([0-9]+\\.[0-9]+\\.[0-9]+)\\) ")
-    message(FATAL_ERROR "docs/changelog does not start with \"rotation (<version>) ...\"")
+if(NOT changelog_top MATCHES "^rotation \\(([^)]*)\\) ")
+    message(FATAL_ERROR "docs/changelog does not start with \"rotation (<version>) ...\": "
+                        "its first line is \"${changelog_top}\"")
 endif()
 set(changelog_version "${CMAKE_MATCH_1}")
+# An upstream release is numbered N.N or N.N.N. Revisions, epochs and "~" are how distributions
+# number their own packages of a release, so they have no place here.
+set(accepted "the form N.N or N.N.N, as 1.1 or 1.0.1")
+if(changelog_version MATCHES ":")
+    set(why "an epoch (\"N:\") belongs to a distribution's package, not to upstream")
+elseif(changelog_version MATCHES "-")
+    set(why "a revision (\"-N\") belongs to a distribution's package, not to upstream")
+elseif(changelog_version MATCHES "~")
+    set(why "\"~\" belongs to a distribution's package, not to upstream")
+elseif(NOT changelog_version MATCHES "^[0-9]+\\.[0-9]+(\\.[0-9]+)?$")
+    set(why "it is not a release number")
+endif()
+if(DEFINED why)
+    message(FATAL_ERROR "docs/changelog: the top entry's version is \"${changelog_version}\"; "
+                        "${why}. Use ${accepted}.")
+endif()
 
 file(STRINGS "${changelog}" changelog_trailers REGEX "^ -- ")
 list(GET changelog_trailers 0 top_trailer)
