@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +26,9 @@ int main(int argc, char *argv[])
     muteQtLocaleNotice();
     QCoreApplication a(argc, argv);
     unmuteQtLocaleNotice();
+    // The application object sets the C library's locale from the environment; the report's
+    // decimal point is a full stop in every locale.
+    std::setlocale(LC_NUMERIC, "C");
 
     std::fputs("Debut\n\n", stdout);
     Rotation_F(320, 100);

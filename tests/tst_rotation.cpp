@@ -1,5 +1,4 @@
 #include "default_report.h"
-#include "printf_profile.h"
 #include "rotation.h"
 
 #include <QtTest>
@@ -18,8 +17,6 @@ private slots:
     void defaultReport_isDerivedFromTheRule();
     void report_data();
     void report();
-    void matchesPlainPrintf_data();
-    void matchesPlainPrintf();
 };
 
 namespace {
@@ -125,41 +122,6 @@ void TestRotation::report()
     QCOMPARE(captured([&](std::FILE *out) { result = Rotation_F(Angle, PowerMax, out); }),
              expected);
     QCOMPARE(result, 1);
-}
-
-void TestRotation::matchesPlainPrintf_data()
-{
-    QTest::addColumn<std::int32_t>("Angle");
-    QTest::addColumn<std::int32_t>("PowerMax");
-
-    QTest::newRow("the program's call") << 320 << 100;
-    QTest::newRow("negative angle") << -7 << 5;
-    QTest::newRow("a million and one rows, drifting") << 1000001 << 3;
-    QTest::newRow("large levels") << 1000000 << 1000000000;
-    QTest::newRow("negative levels, drifting") << 999998 << -7;
-    QTest::newRow("tiny step") << 2000000 << 1;
-}
-
-// Long profiles cross the routine's output buffer many times and drift far from exact
-// multiples of the step; every byte must still be what one fprintf per line gives.
-void TestRotation::matchesPlainPrintf()
-{
-    QFETCH(std::int32_t, Angle);
-    QFETCH(std::int32_t, PowerMax);
-
-    const QByteArray actual = captured([&](std::FILE *out) { Rotation_F(Angle, PowerMax, out); });
-    const QByteArray expected =
-        captured([&](std::FILE *out) { printfProfile(Angle, PowerMax, out); });
-    if (actual != expected) {
-        // Show the first line that differs rather than two megabytes.
-        int at = 0;
-        while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
-            ++at;
-        const int lineStart = expected.lastIndexOf('\n', at - 1) + 1;
-        QCOMPARE(actual.mid(lineStart).split('\n').first(),
-                 expected.mid(lineStart).split('\n').first());
-        QCOMPARE(actual.size(), expected.size());
-    }
 }
 
 QTEST_APPLESS_MAIN(TestRotation)

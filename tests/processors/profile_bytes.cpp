@@ -1,16 +1,11 @@
 #include "rotation.h"
-#include "two_decimals.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
 // Prints to standard output what must be the same bytes on every processor: the profiles of
-// awkward calls, then a digest of the two-decimal conversion of sampled float bit patterns.
-// Each sampled conversion is also checked against this processor's own snprintf("%.2f"); a
-// difference is reported on standard error and gives status 1.
+// awkward calls, among them millions of rows whose levels drift as single-precision sums do.
 
 namespace {
 
@@ -39,22 +34,9 @@ constexpr Call calls[] = {
     {-2147118927, 434791568}, // the step needs a single rounding
     {1000001, 3}, // a million rows, drifting
     {999998, -7}, // negative levels, drifting
+    {1000000, 1000000000}, // large levels
     {2000000, 1}, // tiny step
 };
-
-// Sampling stride through the 2^32 bit patterns: prime, so every exponent and low mantissa
-// bit is met.
-constexpr std::uint64_t stride = 1021;
-
-// FNV-1a, 64 bits: a digest that is the same on every processor for the same bytes.
-std::uint64_t digest(std::uint64_t hash, const char *text, std::size_t length)
-{
-    for (std::size_t k = 0; k < length; ++k) {
-        hash ^= static_cast<unsigned char>(text[k]);
-        hash *= 0x100000001B3;
-    }
-    return hash;
-}
 
 } // namespace
 
@@ -68,29 +50,5 @@ int main()
             return 1;
         }
     }
-
-    std::uint64_t hash = 0xCBF29CE484222325;
-    std::uint64_t count = 0;
-    for (std::uint64_t bits = 0; bits <= 0xFFFFFFFF; bits += stride, ++count) {
-        const auto pattern = static_cast<std::uint32_t>(bits);
-        float value;
-        std::memcpy(&value, &pattern, sizeof value);
-        char text[twoDecimalsMaxLength];
-        const auto length = static_cast<std::size_t>(formatTwoDecimals(text, value) - text);
-        hash = digest(hash, text, length);
-        hash = digest(hash, "\n", 1);
-        if (std::isnan(value))
-            continue; // printf may sign a NaN; the routine never does
-        char expected[64];
-        const int expectedLength = std::snprintf(expected, sizeof expected, "%.2f", double{value});
-        if (static_cast<std::size_t>(expectedLength) != length
-            || std::memcmp(text, expected, length) != 0) {
-            std::fprintf(stderr, "profile_bytes: bits 0x%08x give \"%.*s\", snprintf \"%s\"\n",
-                         static_cast<unsigned>(pattern), static_cast<int>(length), text, expected);
-            return 1;
-        }
-    }
-    std::printf("== two decimals of %llu bit patterns: digest %016llx\n",
-                static_cast<unsigned long long>(count), static_cast<unsigned long long>(hash));
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
