@@ -109,12 +109,15 @@ copy_tree() {
     tar --exclude=./build -cf - . | tar -C "$1" -xf -
 }
 
-# The Nth command of the README's Quick start: 1 builds and runs the program, 2 runs the tests.
-quick_start() {
+# Line N of the first sh block under a heading of README.md: a command exactly as README shows
+# it. In "Quick start", 1 builds and runs the program and 2 runs the tests; in "Installing", 1
+# makes and installs the package, 2 installs its debug symbols and 3 removes both.
+readme_command() {
     local command
-    command=$(awk '/^## Quick start/ { q = 1 } q && /^```sh/ { n++; next }
-                   n == 1 && /^```/ { exit } n == 1 { print }' README.md | sed -n "$1p")
-    [ -n "$command" ] || fail "README.md's Quick start has no command $1"
+    command=$(awk -v heading="## $1" '$0 == heading { q = 1; next } q && /^## / { exit }
+                   q && /^```sh/ { n++; next } n == 1 && /^```/ { exit } n == 1 { print }' README.md |
+        sed -n "$2p")
+    [ -n "$command" ] || fail "README.md's $1 has no command $2"
     printf '%s\n' "$command"
 }
 

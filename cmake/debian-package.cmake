@@ -1,9 +1,13 @@
-# Run by cpack on the staged files before it makes the .deb: Debian's own steps, kept out of the
-# plain install. The manual page is gzipped, the changelog added gzipped and the licence named
-# copyright. The program's debug information goes to rotation-dbgsym_<version>_<arch>.ddeb,
-# under its build id, as Debian's tools make it, and the program is stripped as they strip it.
-# gzip -n leaves out names and times, and every time stamp is SOURCE_DATE_EPOCH, so the bytes of
-# both packages depend on the sources alone.
+# Run by cpack on the staged files before it makes a package. For the .deb only, Debian's own
+# steps, kept out of the plain install: the manual page gzipped, the changelog added gzipped and
+# the licence as copyright. The program's debug information goes to
+# rotation-dbgsym_<version>_<arch>.ddeb, under its build id, as Debian's tools make it, and the
+# program is stripped as they strip it. gzip -n leaves out names and times, every time stamp is
+# SOURCE_DATE_EPOCH and every mode is set here, whatever the umask, so the bytes of both
+# packages depend on the sources alone.
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+    return()
+endif()
 set(usr "${CPACK_TEMPORARY_DIRECTORY}/usr")
 set(docs "${usr}/share/doc/rotation")
 set(program "${usr}/bin/rotation")
@@ -15,9 +19,15 @@ function(run)
     endif()
 endfunction()
 
-run(gzip -9 -n "${usr}/share/man/man1/rotation.1")
+# Wherever the install layout put it.
+file(GLOB_RECURSE manual_page "${CPACK_TEMPORARY_DIRECTORY}/rotation.1")
+if(NOT manual_page)
+    message(FATAL_ERROR "debian-package: the staged files hold no man1/rotation.1")
+endif()
+run(gzip -9 -n ${manual_page})
+file(MAKE_DIRECTORY "${docs}")
 run(gzip -9 -n -c "${CPACK_ROTATION_CHANGELOG}" OUTPUT_FILE "${docs}/changelog.gz")
-file(RENAME "${docs}/LICENSE" "${docs}/copyright")
+file(COPY_FILE "${CPACK_RESOURCE_FILE_LICENSE}" "${docs}/copyright")
 
 # The debug symbols package.
 execute_process(COMMAND readelf --notes "${program}" OUTPUT_VARIABLE notes COMMAND_ERROR_IS_FATAL ANY)
@@ -56,6 +66,8 @@ Build-Ids: ${build_id}
 ")
 file(MD5 "${dbgsym}/${debug_file}" debug_md5)
 file(WRITE "${dbgsym}/DEBIAN/md5sums" "${debug_md5}  ${debug_file}\n")
+# Directories 0755, files 0644, the program 0755, as dpkg-deb and Debian want them.
+run(chmod -R u=rwX,go=rX "${CPACK_TEMPORARY_DIRECTORY}" "${dbgsym}")
 run(find "${dbgsym}" -exec touch --no-dereference --date "@$ENV{SOURCE_DATE_EPOCH}" {} +)
 run(dpkg-deb --root-owner-group -Zxz --build "${dbgsym}"
     "${CPACK_PACKAGE_DIRECTORY}/rotation-dbgsym_${version}_${arch}.ddeb")

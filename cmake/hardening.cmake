@@ -35,7 +35,11 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         add_compile_definitions("$<${is_optimised}:_FORTIFY_SOURCE=2>")
     endif()
 
-    if(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "norelro|lazy")
-        add_link_options("$<${is_optimised}:LINKER:-z,relro,-z,now>")
+    # Read-only relocations and immediate binding, each unless the builder's flags decide it.
+    if(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "relro")
+        add_link_options("$<${is_optimised}:LINKER:-z,relro>")
+    endif()
+    if(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-z,now|-z,lazy|-znow|-zlazy")
+        add_link_options("$<${is_optimised}:LINKER:-z,now>")
     endif()
 endif()

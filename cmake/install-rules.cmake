@@ -1,8 +1,11 @@
-# Plain files, as every distribution expects of an upstream install: the program, its manual page
-# and the licence. Compressing, stripping and Debian's file names are the package's business
-# (cmake/debian-package.cmake).
+# Plain files, as every distribution expects of an upstream install: the program and its manual
+# page. Where the licence goes is each distribution's rule, and compressing, stripping and
+# Debian's file names are the Debian package's business (cmake/debian-package.cmake).
 include(GNUInstallDirs)
+
+set(rotation_folders "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_MANDIR}/man1")
+install(CODE "set(rotation_folders \"${rotation_folders}\")")
+install(SCRIPT cmake/install-folders.cmake)
 
 install(TARGETS rotation RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${PROJECT_BINARY_DIR}/rotation.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}")
