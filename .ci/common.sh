@@ -75,6 +75,26 @@ wait_for_line() {
     done
 }
 
+# Writes to standard output the report of a program (its command: behind an emulator, say),
+# which then idles: it is ended once "Fin" has come, and fails when "Fin" does not come within
+# the seconds given.
+report_of() {
+    local seconds=$1 output pid
+    shift
+    output=$(mktemp)
+    "$@" >"$output" &
+    pid=$!
+    if ! wait_for_line "$output" Fin "$pid" "$seconds"; then
+        kill "$pid" 2>/dev/null || true
+        rm -f "$output"
+        return 1
+    fi
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    cat "$output"
+    rm -f "$output"
+}
+
 # Installs the Debian packages named that are not there yet, through sudo when not root. Apt
 # runs only then, so a contributor who has them all needs no root.
 need() {
