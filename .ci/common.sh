@@ -129,15 +129,16 @@ copy_tree() {
     tar --exclude=./build -cf - . | tar -C "$1" -xf -
 }
 
-# Line N of the first sh block under a heading of README.md: a command exactly as README shows
-# it. In "Quick start", 1 builds and runs the program and 2 runs the tests; in "Installing", 1
-# makes and installs the package, 2 installs its debug symbols and 3 removes both.
-readme_command() {
+# Line N of the first sh block under a heading of a document: a command exactly as the document
+# shows it. In README.md's "Quick start", 1 builds and runs the program and 2 runs the tests; in
+# its "Installing", 1 makes and installs the package, 2 installs its debug symbols and 3 removes
+# both; in HACKING.md's "Benchmark", 1 builds and runs the benchmark.
+doc_command() {
     local command
-    command=$(awk -v heading="## $1" '$0 == heading { q = 1; next } q && /^## / { exit }
-                   q && /^```sh/ { n++; next } n == 1 && /^```/ { exit } n == 1 { print }' README.md |
-        sed -n "$2p")
-    [ -n "$command" ] || fail "README.md's $1 has no command $2"
+    command=$(awk -v heading="## $2" '$0 == heading { q = 1; next } q && /^## / { exit }
+                   q && /^```sh/ { n++; next } n == 1 && /^```/ { exit } n == 1 { print }' "$1" |
+        sed -n "$3p")
+    [ -n "$command" ] || fail "$1's $2 has no command $3"
     printf '%s\n' "$command"
 }
 
