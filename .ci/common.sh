@@ -32,15 +32,27 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
-# The processes below this shell: children, theirs and so on, from each /proc/<pid>/stat,
-# "pid (name) state ppid ...", where the name may hold spaces and parentheses.
-descendants() {
+# Every process, one line each: "pid ppid session name", read from /proc/<pid>/stat, which holds
+# "pid (name) state ppid group session ..." with a name that may hold spaces and parentheses.
+processes() {
     local stats
     stats=$(cat /proc/[0-9]*/stat 2>/dev/null || true)
-    awk -v root=$$ '{ pid = $1; sub(/^.*\) /, ""); split($0, field, " "); children[field[2]] = children[field[2]] " " pid }
-        END { queue = root; while (queue != "") { split(queue, next_ids, " "); queue = ""
-                for (k in next_ids) { n = split(children[next_ids[k]], found, " ")
-                    for (j = 1; j <= n; j++) { print found[j]; queue = queue " " found[j] } } } }' <<<"$stats"
+    awk '{ first = index($0, "("); last = first
+           for (k = length($0); k > first; k--) if (substr($0, k, 1) == ")") { last = k; break }
+           split(substr($0, last + 2), field, " ")
+           print $1, field[2], field[4], substr($0, first + 1, last - first - 1) }' <<<"$stats"
+}
+
+# The processes below this shell: its children, theirs and so on.
+descendants() {
+    processes | awk -v root=$$ '{ children[$2] = children[$2] " " $1 }
+        END { queue = root
+              while (queue != "") {
+                  n = split(queue, parents, " "); queue = ""
+                  for (k = 1; k <= n; k++) {
+                      m = split(children[parents[k]], found, " ")
+                      for (j = 1; j <= m; j++) { print found[j]; queue = queue " " found[j] }
+                  } } }'
 }
 
 # Ends them: politely, then for good after 5 seconds.
