@@ -8,6 +8,14 @@
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
     return()
 endif()
+# The packages of earlier builds go, so that rotation_*.deb in the build folder is always this
+# build's, whatever version came before.
+file(GLOB earlier "${CPACK_PACKAGE_DIRECTORY}/rotation_*.deb"
+     "${CPACK_PACKAGE_DIRECTORY}/rotation-dbgsym_*.ddeb")
+if(earlier)
+    file(REMOVE ${earlier})
+endif()
+
 set(usr "${CPACK_TEMPORARY_DIRECTORY}/usr")
 set(docs "${usr}/share/doc/rotation")
 set(program "${usr}/bin/rotation")
