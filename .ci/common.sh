@@ -94,26 +94,30 @@ report_of() {
     local seconds=$1 output pid
     shift
     output=$(mktemp)
+    at_exit "rm -f '$output'"
     "$@" >"$output" &
     pid=$!
     if ! wait_for_line "$output" Fin "$pid" "$seconds"; then
         kill "$pid" 2>/dev/null || true
-        rm -f "$output"
         return 1
     fi
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     cat "$output"
-    rm -f "$output"
 }
 
-# Installs the Debian packages named that are not there yet, through sudo when not root. Apt
-# runs only then, so a contributor who has them all needs no root.
+# Whether a Debian package is installed; one that was removed but left its configuration files
+# is not.
+is_installed() {
+    local status
+    status=$(dpkg-query --show --showformat '${db:Status-Status}\n' "$1" 2>/dev/null || true)
+    grep -qx installed <<<"$status"
+}
+
+# Installs the Debian packages named that are not installed yet, through sudo when not root.
+# Apt runs only then, so a contributor who has them all needs no root.
 need() {
-    dpkg -s "$@" >/dev/null 2>&1 || {
-        $(command -v sudo) apt-get update -qq &&
-            $(command -v sudo) apt-get install -y -qq --no-install-recommends "$@"
-    }
+    scripts/install-missing "$@"
 }
 
 # Those of the packages named that are not installed and that apt's lists offer. A machine that
@@ -122,7 +126,7 @@ installable() {
     compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null || $(command -v sudo) apt-get update -qq
     local package
     for package in "$@"; do
-        if ! dpkg -s "$package" >/dev/null 2>&1 && apt-cache show "$package" >/dev/null 2>&1; then
+        if ! is_installed "$package" && apt-cache show "$package" >/dev/null 2>&1; then
             echo "$package"
         fi
     done
@@ -141,15 +145,23 @@ copy_tree() {
     tar --exclude=./build -cf - . | tar -C "$1" -xf -
 }
 
-# Line N of the first sh block under a heading of a document: a command exactly as the document
-# shows it. In README.md's "Quick start", 1 builds and runs the program and 2 runs the tests; in
-# its "Installing", 1 makes and installs the package, 2 installs its debug symbols and 3 removes
-# both; in HACKING.md's "Benchmark", 1 builds and runs the benchmark.
+# The first sh block under a heading of a document: its commands exactly as the document shows
+# them, one a line. README.md's "Quick start" builds and runs the program, then runs the tests;
+# its "Installing" makes and installs the package, installs its debug symbols, then removes
+# both; HACKING.md's "Benchmark" builds and runs the benchmark, and its "Making a release" makes
+# a release.
+doc_block() {
+    local block
+    block=$(awk -v heading="## $2" '$0 == heading { q = 1; next } q && /^## / { exit }
+                 q && /^```sh/ { n++; next } n == 1 && /^```/ { exit } n == 1 { print }' "$1")
+    [ -n "$block" ] || fail "$1's $2 has no sh block"
+    printf '%s\n' "$block"
+}
+
+# Line N of that block.
 doc_command() {
     local command
-    command=$(awk -v heading="## $2" '$0 == heading { q = 1; next } q && /^## / { exit }
-                   q && /^```sh/ { n++; next } n == 1 && /^```/ { exit } n == 1 { print }' "$1" |
-        sed -n "$3p")
+    command=$(doc_block "$1" "$2" | sed -n "$3p")
     [ -n "$command" ] || fail "$1's $2 has no command $3"
     printf '%s\n' "$command"
 }
@@ -173,9 +185,9 @@ record() {
 run_tests() {
     local preset=${*: -1} output skipped
     output=$(mktemp)
+    at_exit "rm -f '$output'"
     "${@:1:$#-1}" ctest --preset "$preset" --verbose | tee "$output" ||
-        fail "the tests of the $preset build fail"
+        fail "the tests of the $preset build fail${2:+ under ${*:1:$#-1}}"
     skipped=$(grep -E '^[0-9]+: SKIP ' "$output" || true)
-    rm -f "$output"
     [ -z "$skipped" ] || fail "tests were skipped in the $preset build: $skipped"
 }
