@@ -191,3 +191,14 @@ run_tests() {
     skipped=$(grep -E '^[0-9]+: SKIP ' "$output" || true)
     [ -z "$skipped" ] || fail "tests were skipped in the $preset build: $skipped"
 }
+
+# lintian, with its temporary files in a folder of the check's own: it leaves some behind when it
+# finds something.
+lint() {
+    local folder status=0
+    folder=$(mktemp -d)
+    at_exit "rm -rf '$folder'"
+    TMPDIR=$folder lintian "$@" || status=$?
+    rm -rf "$folder"
+    return "$status"
+}
