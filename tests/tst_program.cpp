@@ -124,7 +124,10 @@ void TestProgram::endsBySignal()
     QFETCH(int, signal);
     QProcess program;
     QCOMPARE(startAndReadReport(program, {}), fullOutput);
-    QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signal), 0);
+    // kill() with 0 or -1 would reach far more than the program.
+    const auto pid = static_cast<pid_t>(program.processId());
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid, signal), 0);
     QVERIFY(program.waitForFinished(5000));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
     QCOMPARE(program.exitCode(), signal);
