@@ -168,8 +168,8 @@ doc_command() {
 
 # Configures and builds a preset.
 build_preset() {
-    cmake --preset "$1"
-    cmake --build --preset "$1" -j "$(nproc)"
+    cmake --preset "$1" || fail "the $1 preset does not configure"
+    cmake --build --preset "$1" -j "$(nproc)" || fail "the $1 build fails"
 }
 
 # Adds a line to the record that .ci/run keeps of the whole run, when there is one: the release,
