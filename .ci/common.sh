@@ -99,11 +99,13 @@ report_of() {
     pid=$!
     if ! wait_for_line "$output" Fin "$pid" "$seconds"; then
         kill "$pid" 2>/dev/null || true
+        rm -f "$output"
         return 1
     fi
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     cat "$output"
+    rm -f "$output"
 }
 
 # Whether a Debian package is installed; one that was removed but left its configuration files
