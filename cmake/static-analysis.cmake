@@ -4,9 +4,11 @@ find_program(ROTATION_CLANG_TIDY clang-tidy REQUIRED)
 find_program(ROTATION_CPPCHECK cppcheck REQUIRED)
 set(CMAKE_CXX_CLANG_TIDY "${ROTATION_CLANG_TIDY}")
 
+# What moc generates (in <target>_autogen/) is Qt's code, not ours: clang-tidy's header filter
+# leaves it out, and so does a suppression here.
 set(cppcheck_options
     --quiet --library=qt --enable=warning,style,performance,portability --std=c++17
-    --error-exitcode=1 --inline-suppr --suppress=missingIncludeSystem)
+    --error-exitcode=1 --inline-suppr --suppress=missingIncludeSystem "--suppress=*:*_autogen/*")
 # Newer cppcheck limits its analysis of branches unless asked for all of it.
 execute_process(COMMAND "${ROTATION_CPPCHECK}" --help OUTPUT_VARIABLE cppcheck_help)
 if(cppcheck_help MATCHES "--check-level")
