@@ -122,6 +122,13 @@ need() {
     scripts/install-missing "$@"
 }
 
+# For the checks that install the rotation package: it must not be installed before, and it goes,
+# with its debug symbols, however the check ends.
+installs_rotation() {
+    ! is_installed rotation || fail "rotation is installed already; remove it first"
+    at_exit 'dpkg --remove rotation-dbgsym rotation >/dev/null 2>&1'
+}
+
 # Those of the packages named that are not installed and that apt's lists offer. A machine that
 # has no lists yet gets them first.
 installable() {
