@@ -48,6 +48,23 @@ QByteArray startAndReadReport(QProcess &program, const QStringList &arguments)
     return out;
 }
 
+// Starts the program with its standard output redirected by the shell (">/dev/full", say),
+// behind the launcher given, if any (stdbuf, say).
+void startRedirected(QProcess &program, const QString &redirection, const QString &launcher = {})
+{
+    program.start("/bin/sh", {"-c", "exec " + launcher + " \"$0\" " + redirection, programPath()});
+}
+
+// Waits for the program to end by itself, which it must do with status 1 and only the message
+// given on standard error.
+void checkFailsWith(QProcess &program, const QByteArray &message)
+{
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(program.readAllStandardError(), message);
+}
+
 // After the report the program must stay alive and silent; ends it once that is checked.
 void checkIdlesSilently(QProcess &program)
 {
@@ -164,28 +181,42 @@ void TestProgram::frenchLocaleChangesNothing()
     program.setProcessEnvironment(environment);
     QCOMPARE(startAndReadReport(program, {}), fullOutput);
     checkIdlesSilently(program);
+
+    // Only the numbers keep the C locale: the messages speak the user's language.
+    QProcess failing;
+    failing.setProcessEnvironment(environment);
+    startRedirected(failing, ">/dev/full");
+    checkFailsWith(failing, "rotation: write error: Aucun espace disponible sur le périphérique\n");
 }
 
 void TestProgram::writeErrorIsReported_data()
 {
+    QTest::addColumn<QString>("launcher");
     QTest::addColumn<QString>("redirection");
     QTest::addColumn<QByteArray>("message");
-    QTest::newRow("full device") << ">/dev/full"
-                                 << QByteArray("rotation: write error: No space left on device\n");
+    const QString full = ">/dev/full";
+    const QByteArray noSpace = "rotation: write error: No space left on device\n";
+    QTest::newRow("full device") << QString() << full << noSpace;
+    // Each line fails as it is written, and the last flush finds nothing left to write.
+    QTest::newRow("full device, line-buffered as on a terminal") << "stdbuf -oL" << full << noSpace;
+    QTest::newRow("full device, unbuffered") << "stdbuf -o0" << full << noSpace;
     QTest::newRow("closed output")
-        << ">&-" << QByteArray("rotation: write error: Bad file descriptor\n");
+        << QString() << ">&-" << QByteArray("rotation: write error: Bad file descriptor\n");
 }
 
 void TestProgram::writeErrorIsReported()
 {
+    QFETCH(QString, launcher);
     QFETCH(QString, redirection);
     QFETCH(QByteArray, message);
     QProcess program;
-    program.start("/bin/sh", {"-c", "exec \"$0\" " + redirection, programPath()});
-    QVERIFY(program.waitForFinished(20000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 1);
-    QCOMPARE(program.readAllStandardError(), message);
+    // stdbuf preloads a library of its own, ahead of AddressSanitizer's, which would refuse it.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS",
+                       environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    program.setProcessEnvironment(environment);
+    startRedirected(program, redirection, launcher);
+    checkFailsWith(program, message);
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

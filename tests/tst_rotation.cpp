@@ -64,6 +64,7 @@ void TestRotation::report_data()
     QTest::addColumn<QByteArray>("expected");
 
     const std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
+    const std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
 
     QTest::newRow("the program's call: every odd row a tie") << 320 << 100 << defaultReport();
     QTest::newRow("odd angle: peak falls short")
@@ -103,6 +104,11 @@ void TestRotation::report_data()
     QTest::newRow("most negative angle")
         << int32Min << 100
         << QByteArray("pas : -0.00\n-2147483648\t-0.00\n\n\npas : -0.00 => 2*100/-2147483648\n");
+    // |-2^31| does not fit in 32 bits: taken there, it would stay -2^31 and the step be tiny.
+    QTest::newRow("most negative angle, largest power")
+        << int32Min << int32Max
+        << QByteArray("pas : -2.00\n-2147483648\t-2.00\n\n\n"
+                      "pas : -2.00 => 2*2147483647/-2147483648\n");
     // 869583136 / 2147118927 = 0.40499998629...: the nearest float is 0.4050000012 ("0.41").
     // The double quotient lands exactly halfway between it and 0.4049999714, and rounding that
     // again to float picks the even one, 0.4049999714 ("0.40").
@@ -110,6 +116,13 @@ void TestRotation::report_data()
         << -2147118927 << 434791568
         << QByteArray("pas : -0.41\n-2147118927\t-0.41\n\n\n"
                       "pas : -0.41 => 2*434791568/-2147118927\n");
+    // 32212250 / 2147483315 = 0.01500000012805...: just nearer to 0.0149999997 ("0.01") than to
+    // the float above it, 0.0150000006 ("0.02"). A quotient rounded up rather than to the nearest
+    // float shows "0.02".
+    QTest::newRow("step rounded to the nearest float, not up")
+        << -2147483315 << 16106125
+        << QByteArray("pas : -0.01\n-2147483315\t-0.01\n\n\n"
+                      "pas : -0.01 => 2*16106125/-2147483315\n");
 }
 
 void TestRotation::report()

@@ -32,6 +32,8 @@ constexpr Call calls[] = {
     {-1, int32Min}, // doubling beyond 32 bits, negative
     {int32Min, 100}, // the most negative angle
     {-2147118927, 434791568}, // the step needs a single rounding
+    {-2147483315, 16106125}, // the step just below a halfway point
+    {int32Min, std::numeric_limits<std::int32_t>::max()}, // |Angle| beyond 32 bits
     {1000001, 3}, // a million rows, drifting
     {999998, -7}, // negative levels, drifting
     {1000000, 1000000000}, // large levels
