@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
     QCoreApplication a(argc, argv);
     unmuteQtLocaleNotice();
     // The application object sets the C library's locale from the environment; the report's
-    // decimal point is a full stop in every locale.
+    // decimal point is a full stop in every locale, while messages keep the user's language.
     std::setlocale(LC_NUMERIC, "C");
 
     std::fputs("Debut\n\n", stdout);
