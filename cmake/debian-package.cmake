@@ -3,8 +3,9 @@
 # the licence as copyright. The program's debug information goes to
 # rotation-dbgsym_<version>_<arch>.ddeb, under its build id, as Debian's tools make it, and the
 # program is stripped as they strip it. gzip -n leaves out names and times, every time stamp is
-# SOURCE_DATE_EPOCH and every mode is set here, whatever the umask, so the bytes of both
-# packages depend on the sources alone.
+# SOURCE_DATE_EPOCH and every file's mode is set here, whatever the umask (the .deb's archive
+# members get theirs in debian-package-members.cmake), so the bytes of both packages depend on
+# the sources alone.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
     return()
 endif()

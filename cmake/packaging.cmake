@@ -19,6 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # package and a stripped program.
 set(CPACK_ROTATION_CHANGELOG "${changelog}")
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian-package.cmake")
+# The .deb's archive members with the same modes under any umask.
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian-package-members.cmake")
 
 # The package's bytes depend on the sources alone: its time stamps are SOURCE_DATE_EPOCH when the
 # builder sets it, else the date of the changelog's top entry, as Debian's own tools do.
