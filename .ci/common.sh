@@ -1,10 +1,14 @@
+# shellcheck shell=bash
 # Sourced by every check in .ci/: each runs alone from the project's root (bash .ci/<check>),
 # installs the Debian packages it needs and stops at the first failure, naming it.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 export DEBIAN_FRONTEND=noninteractive
 check=${0##*/}
+# For the checks that source this file.
+# shellcheck disable=SC2034
 host_arch=$(dpkg --print-architecture)
+# shellcheck disable=SC2034
 release=$(. /etc/os-release && echo "$PRETTY_NAME")
 
 # Under pipefail, `writer | grep -q` fails at random: grep stops at the first match and the writer
@@ -57,11 +61,11 @@ descendants() {
 
 # Ends them: politely, then for good after 5 seconds.
 end_descendants() {
-    local pids waited
+    local pids
     pids=$(descendants)
     [ -n "$pids" ] || return 0
     kill -TERM $pids 2>/dev/null || true
-    for waited in $(seq 50); do
+    for _ in $(seq 50); do
         kill -0 $pids 2>/dev/null || return 0
         sleep 0.1
     done
