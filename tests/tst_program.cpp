@@ -153,20 +153,31 @@ void TestProgram::endsBySignal()
 
 void TestProgram::frenchLocaleChangesNothing()
 {
+    // A compiled locale is in one byte order, and the C library reads only its own. The locale
+    // is built in both, and LOCPATH names both folders, so that a program of either order (run
+    // under an emulator, say) finds one it can read.
     QTemporaryDir locales;
     QVERIFY(locales.isValid());
-    QProcess localedef;
-    localedef.start("localedef", {"-i", "fr_FR", "-f", "UTF-8", locales.filePath("fr_FR.UTF-8")});
-    if (!localedef.waitForFinished(60000) || localedef.exitStatus() != QProcess::NormalExit
-        || localedef.exitCode() != 0) {
-        // QSKIP itself, as Qt 5 declares it, trips -Wpedantic under clang.
-        QTest::qSkip("localedef could not build fr_FR.UTF-8 (Debian package: locales)", __FILE__,
-                     __LINE__);
-        return;
+    QStringList folders;
+    for (const QString order : {"little-endian", "big-endian"}) {
+        const QString folder = locales.filePath(order);
+        QVERIFY(QDir().mkpath(folder));
+        QProcess localedef;
+        localedef.start("localedef",
+                        {"--" + order, "-i", "fr_FR", "-f", "UTF-8", folder + "/fr_FR.UTF-8"});
+        if (!localedef.waitForFinished(60000) || localedef.exitStatus() != QProcess::NormalExit
+            || localedef.exitCode() != 0) {
+            // QSKIP itself, as Qt 5 declares it, trips -Wpedantic under clang.
+            QTest::qSkip("localedef could not build fr_FR.UTF-8 (Debian package: locales)",
+                         __FILE__, __LINE__);
+            return;
+        }
+        folders += folder;
     }
+    const QString locpath = folders.join(':');
 
     // The locale must really use a decimal comma, or this test would prove nothing.
-    qputenv("LOCPATH", locales.path().toLocal8Bit());
+    qputenv("LOCPATH", locpath.toLocal8Bit());
     QVERIFY(std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"));
     char sample[16];
     std::snprintf(sample, sizeof sample, "%.2f", 0.625);
@@ -176,7 +187,7 @@ void TestProgram::frenchLocaleChangesNothing()
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LOCPATH", locales.path());
+    environment.insert("LOCPATH", locpath);
     environment.insert("LC_ALL", "fr_FR.UTF-8");
     program.setProcessEnvironment(environment);
     QCOMPARE(startAndReadReport(program, {}), fullOutput);
