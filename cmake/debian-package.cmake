@@ -38,8 +38,10 @@ file(MAKE_DIRECTORY "${docs}")
 run(gzip -9 -n -c "${CPACK_ROTATION_CHANGELOG}" OUTPUT_FILE "${docs}/changelog.gz")
 file(COPY_FILE "${CPACK_RESOURCE_FILE_LICENSE}" "${docs}/copyright")
 
-# The debug symbols package.
-execute_process(COMMAND readelf --notes "${program}" OUTPUT_VARIABLE notes COMMAND_ERROR_IS_FATAL ANY)
+# The debug symbols package, found by the program's build id. readelf speaks the builder's
+# language, so it is read in the C locale.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C readelf --notes "${program}"
+                OUTPUT_VARIABLE notes COMMAND_ERROR_IS_FATAL ANY)
 if(NOT notes MATCHES "Build ID: ([0-9a-f][0-9a-f])([0-9a-f]+)")
     message(FATAL_ERROR "debian-package: ${program} has no build id")
 endif()
