@@ -10,11 +10,15 @@ check_pie_supported()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    # Each flag, and what in the builder's flags already decides it.
+    # Each flag, and what in the builder's flags already decides it. Windows probes every large
+    # stack frame page by page already, and GCC's stack clash protection there meets SEH
+    # unwinding with an internal compiler error (MinGW-w64, GCC 12).
     set(hardening
         "-fstack-protector-strong|-f(no-)?stack-protector"
-        "-fstack-clash-protection|-f(no-)?stack-clash-protection"
         "-fcf-protection|-f(no-)?cf-protection")
+    if(NOT WIN32)
+        list(APPEND hardening "-fstack-clash-protection|-f(no-)?stack-clash-protection")
+    endif()
     foreach(entry IN LISTS hardening)
         string(REPLACE "|" ";" entry "${entry}")
         list(GET entry 0 flag)
@@ -23,6 +27,11 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         check_cxx_compiler_flag(${flag} ${have_flag})
         if(${have_flag} AND NOT CMAKE_CXX_FLAGS MATCHES "${builder_says}")
             add_compile_options("$<${is_optimised}:${flag}>")
+            # MinGW's C runtime has no stack protector: the flag on the link line brings in
+            # GCC's libssp, which also serves fortified calls.
+            if(MINGW AND flag STREQUAL "-fstack-protector-strong")
+                add_link_options("$<${is_optimised}:${flag}>")
+            endif()
         endif()
     endforeach()
 
@@ -35,11 +44,15 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         add_compile_definitions("$<${is_optimised}:_FORTIFY_SOURCE=2>")
     endif()
 
-    # Read-only relocations and immediate binding, each unless the builder's flags decide it.
-    if(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "relro")
-        add_link_options("$<${is_optimised}:LINKER:-z,relro>")
-    endif()
-    if(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-z,now|-z,lazy|-znow|-zlazy")
-        add_link_options("$<${is_optimised}:LINKER:-z,now>")
+    # ELF only: read-only relocations and immediate binding, each unless the builder's flags
+    # decide it. PE has its own (ASLR with a dynamic, high-entropy base and a non-executable
+    # stack), which MinGW-w64's linker sets by default; Mach-O has neither option.
+    if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+        if(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "relro")
+            add_link_options("$<${is_optimised}:LINKER:-z,relro>")
+        endif()
+        if(NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-z,now|-z,lazy|-znow|-zlazy")
+            add_link_options("$<${is_optimised}:LINKER:-z,now>")
+        endif()
     endif()
 endif()

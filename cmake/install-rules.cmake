@@ -8,4 +8,6 @@ install(CODE "set(rotation_folders \"${rotation_folders}\")")
 install(SCRIPT cmake/install-folders.cmake)
 
 install(TARGETS rotation RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-install(FILES "${PROJECT_BINARY_DIR}/rotation.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+if(NOT WIN32) # Windows has no man
+    install(FILES "${PROJECT_BINARY_DIR}/rotation.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+endif()

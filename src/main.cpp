@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 static int reportWriteError(int error)
 {
@@ -19,15 +21,21 @@ static int reportWriteError(int error)
 
 int main(int argc, char *argv[])
 {
-    // A closed standard output would be taken over by the first file Qt opens.
+    // Messages speak the user's language, from the first one on.
+    std::setlocale(LC_ALL, "");
+
+#ifndef _WIN32
+    // A closed standard output would be taken over by the first file Qt opens. (Qt on Windows
+    // opens files as Win32 handles, never as descriptor 1; there the flush below fails instead.)
     if (fcntl(STDOUT_FILENO, F_GETFD) == -1)
         return reportWriteError(errno);
+#endif
 
     muteQtLocaleNotice();
     QCoreApplication a(argc, argv);
     unmuteQtLocaleNotice();
-    // The application object sets the C library's locale from the environment; the report's
-    // decimal point is a full stop in every locale, while messages keep the user's language.
+    // The application object sets the C library's locale from the environment once more; the
+    // report's decimal point is a full stop in every locale.
     std::setlocale(LC_NUMERIC, "C");
 
     std::fputs("Debut\n\n", stdout);

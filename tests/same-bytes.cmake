@@ -1,8 +1,9 @@
-# Usage: cmake -DREFERENCE=<program> "-DOTHERS=<program>;..." -P same-bytes.cmake
-# Each of OTHERS must print the very bytes that REFERENCE prints. Where they differ, cmp names
+# Usage: cmake -DREFERENCE=<program> "-DOTHERS=<program>;..." [-DEMULATOR=<command>] -P same-bytes.cmake
+# Each of OTHERS must print the very bytes that REFERENCE prints; all run under EMULATOR if given
+# (Wine, for a Windows build). Where they differ, cmp names
 # the first byte and line that differ. The outputs are removed however the comparison ends.
 function(output_of program file)
-    execute_process(COMMAND "${program}" OUTPUT_FILE "${file}" RESULT_VARIABLE failed)
+    execute_process(COMMAND ${EMULATOR} "${program}" OUTPUT_FILE "${file}" RESULT_VARIABLE failed)
     if(failed)
         file(REMOVE "${file}")
         message(FATAL_ERROR "${program} failed: ${failed}")

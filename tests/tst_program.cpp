@@ -6,7 +6,11 @@
 #include <csignal>
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
 #include <sys/types.h>
+#endif
 
 // Runs the program as a user would and reads its standard output through a pipe. It is the
 // one just built, or the one that ROTATION_PROGRAM names (an installed package, say).
@@ -29,7 +33,16 @@ private slots:
 
 namespace {
 
-const QByteArray fullOutput = "Debut\n\n" + defaultReport() + "Fin\n\n";
+// Standard output is a text stream, whose lines end as the platform's do.
+QByteArray textLines(QByteArray text)
+{
+#ifdef Q_OS_WIN
+    text.replace("\n", "\r\n");
+#endif
+    return text;
+}
+
+const QByteArray fullOutput = textLines("Debut\n\n" + defaultReport() + "Fin\n\n");
 
 QString programPath()
 {
@@ -48,12 +61,29 @@ QByteArray startAndReadReport(QProcess &program, const QStringList &arguments)
     return out;
 }
 
+#ifdef Q_OS_WIN
+// Starts the program with its standard output the writing end of a pipe whose reader has gone.
+void startIntoBrokenPipe(QProcess &program)
+{
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE reader = nullptr;
+    HANDLE writer = nullptr;
+    QVERIFY(CreatePipe(&reader, &writer, &inherited, 0));
+    CloseHandle(reader);
+    program.setCreateProcessArgumentsModifier([writer](QProcess::CreateProcessArguments *arguments) {
+        arguments->startupInfo->hStdOutput = writer;
+    });
+    program.start(programPath(), QStringList());
+    CloseHandle(writer);
+}
+#else
 // Starts the program with its standard output redirected by the shell (">/dev/full", say),
 // behind the launcher given, if any (stdbuf, say).
 void startRedirected(QProcess &program, const QString &redirection, const QString &launcher = {})
 {
     program.start("/bin/sh", {"-c", "exec " + launcher + " \"$0\" " + redirection, programPath()});
 }
+#endif
 
 // Waits for the program to end by itself, which it must do with status 1 and only the message
 // given on standard error.
@@ -82,8 +112,10 @@ void checkIdlesSilently(QProcess &program)
 // It installs no handler of its own: the signals' default action must be what ends it.
 void TestProgram::initTestCase()
 {
+#ifndef Q_OS_WIN
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         QVERIFY(std::signal(signal, SIG_DFL) != SIG_ERR);
+#endif
 }
 
 void TestProgram::reportsThenIdles_data()
@@ -131,13 +163,20 @@ void TestProgram::sameInEveryEnvironment()
 void TestProgram::endsBySignal_data()
 {
     QTest::addColumn<int>("signal");
+#ifndef Q_OS_WIN
     QTest::newRow("SIGINT") << SIGINT;
     QTest::newRow("SIGTERM") << SIGTERM;
     QTest::newRow("SIGHUP") << SIGHUP;
+#endif
 }
 
 void TestProgram::endsBySignal()
 {
+#ifdef Q_OS_WIN
+    // QSKIP itself, as Qt 5 declares it, trips -Wpedantic under clang.
+    QTest::qSkip("Windows has no POSIX signals: a process there is ended by TerminateProcess",
+                 __FILE__, __LINE__);
+#else
     QFETCH(int, signal);
     QProcess program;
     QCOMPARE(startAndReadReport(program, {}), fullOutput);
@@ -149,10 +188,14 @@ void TestProgram::endsBySignal()
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
     QCOMPARE(program.exitCode(), signal);
     QCOMPARE(program.readAllStandardError(), QByteArray());
+#endif
 }
 
 void TestProgram::frenchLocaleChangesNothing()
 {
+#ifdef Q_OS_WIN
+    QTest::qSkip("Windows has neither localedef's locales nor /dev/full", __FILE__, __LINE__);
+#else
     // A compiled locale is in one byte order, and the C library reads only its own. The locale
     // is built in both, and LOCPATH names both folders, so that a program of either order (run
     // under an emulator, say) finds one it can read.
@@ -193,11 +236,17 @@ void TestProgram::frenchLocaleChangesNothing()
     QCOMPARE(startAndReadReport(program, {}), fullOutput);
     checkIdlesSilently(program);
 
-    // Only the numbers keep the C locale: the messages speak the user's language.
-    QProcess failing;
-    failing.setProcessEnvironment(environment);
-    startRedirected(failing, ">/dev/full");
-    checkFailsWith(failing, "rotation: write error: Aucun espace disponible sur le périphérique\n");
+    // Only the numbers keep the C locale: the messages speak the user's language, the first
+    // one too.
+    QProcess full;
+    full.setProcessEnvironment(environment);
+    startRedirected(full, ">/dev/full");
+    checkFailsWith(full, "rotation: write error: Aucun espace disponible sur le périphérique\n");
+    QProcess closed;
+    closed.setProcessEnvironment(environment);
+    startRedirected(closed, ">&-");
+    checkFailsWith(closed, "rotation: write error: Mauvais descripteur de fichier\n");
+#endif
 }
 
 void TestProgram::writeErrorIsReported_data()
@@ -205,6 +254,12 @@ void TestProgram::writeErrorIsReported_data()
     QTest::addColumn<QString>("launcher");
     QTest::addColumn<QString>("redirection");
     QTest::addColumn<QByteArray>("message");
+#ifdef Q_OS_WIN
+    // Windows has no /dev/full, nor a way to close a child's standard output. Its C runtime
+    // reports a write into a pipe whose reader has gone as EINVAL.
+    QTest::newRow("pipe whose reader has gone")
+        << QString() << QString() << textLines("rotation: write error: Invalid argument\n");
+#else
     const QString full = ">/dev/full";
     const QByteArray noSpace = "rotation: write error: No space left on device\n";
     QTest::newRow("full device") << QString() << full << noSpace;
@@ -213,6 +268,7 @@ void TestProgram::writeErrorIsReported_data()
     QTest::newRow("full device, unbuffered") << "stdbuf -o0" << full << noSpace;
     QTest::newRow("closed output")
         << QString() << ">&-" << QByteArray("rotation: write error: Bad file descriptor\n");
+#endif
 }
 
 void TestProgram::writeErrorIsReported()
@@ -225,8 +281,14 @@ void TestProgram::writeErrorIsReported()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ASAN_OPTIONS",
                        environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    // The messages as the C library words them in English, whatever the caller's language.
+    environment.insert("LC_ALL", "C");
     program.setProcessEnvironment(environment);
+#ifdef Q_OS_WIN
+    startIntoBrokenPipe(program);
+#else
     startRedirected(program, redirection, launcher);
+#endif
     checkFailsWith(program, message);
 }
 

@@ -1,0 +1,20 @@
+# Windows x86_64 with Debian's MinGW-w64, posix thread model (Qt 5.15's testlib needs it); the
+# programs run under Wine, so ctest runs the tests there. Qt is the one that CMAKE_PREFIX_PATH
+# names, as a variable or in the environment (scripts/mingw-qt builds one), never the host's.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+
+# Libraries, headers and packages only from the MinGW-w64 tree and the prefixes given.
+file(TO_CMAKE_PATH "$ENV{CMAKE_PREFIX_PATH}" environment_prefixes)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${CMAKE_PREFIX_PATH} ${environment_prefixes})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The C++ runtime, libgcc and winpthreads linked in, so the program needs no MinGW DLL.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
