@@ -215,3 +215,31 @@ lint() {
     rm -rf "$folder"
     return "$status"
 }
+
+# Wine, for the Windows builds: quiet, with no Mono or Gecko to install, in prefixes of the check's
+# own. wineserver keeps its socket in /tmp whatever TMPDIR says, in a folder named after its
+# prefix's device and inode inside a folder of its own; each prefix's server is ended, and that
+# folder removed, when the check ends.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine_sockets=()
+remove_wine_sockets() {
+    local name folder
+    for name in "${wine_sockets[@]}"; do
+        for folder in /tmp/wine-*/"$name" "/tmp/.wine-$(id -u)/$name"; do
+            [ -e "$folder" ] || continue
+            rm -rf "$folder"
+            rmdir "$(dirname "$folder")" 2>/dev/null || true
+        done
+    done
+}
+at_exit remove_wine_sockets
+
+# Makes the folder named a fresh Wine prefix and the one that wine uses from now on.
+wine_prefix() {
+    export WINEPREFIX=$1
+    mkdir "$WINEPREFIX"
+    wine_sockets+=("server-$(stat -c '%D' "$WINEPREFIX")-$(printf '%x' "$(stat -c '%i' "$WINEPREFIX")")")
+    at_exit "WINEPREFIX='$WINEPREFIX' wineserver -k 2>/dev/null"
+    timeout 300 wineboot --init >/dev/null 2>&1 || fail "Wine cannot make a prefix in $WINEPREFIX"
+}
+

@@ -3,11 +3,14 @@
 # Debian's file names are the Debian package's business (cmake/debian-package.cmake).
 include(GNUInstallDirs)
 
-set(rotation_folders "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_MANDIR}/man1")
+set(rotation_folders "${CMAKE_INSTALL_BINDIR}")
+if(NOT WIN32) # Windows has no man
+    list(APPEND rotation_folders "${CMAKE_INSTALL_MANDIR}/man1")
+endif()
 install(CODE "set(rotation_folders \"${rotation_folders}\")")
 install(SCRIPT cmake/install-folders.cmake)
 
 install(TARGETS rotation RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-if(NOT WIN32) # Windows has no man
+if(NOT WIN32)
     install(FILES "${PROJECT_BINARY_DIR}/rotation.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 endif()

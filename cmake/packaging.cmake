@@ -10,6 +10,11 @@ half of the rotation and falls back over the second half, one row per angle
 unit with two decimals, between the banners Debut and Fin. It then idles
 until it is ended from outside.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+# `cpack -G ZIP` in a Windows build directory makes rotation-<version>-win64.zip: the program
+# alone, stripped, as it needs no DLL of Qt's or MinGW's.
+if(WIN32)
+    set(CPACK_STRIP_FILES ON)
+endif()
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The rotation developers <rotation@example.org>")
