@@ -1,7 +1,8 @@
-# Usage: cmake -DREFERENCE=<program> "-DOTHERS=<program>;..." [-DEMULATOR=<command>] -P same-bytes.cmake
-# Each of OTHERS must print the very bytes that REFERENCE prints; all run under EMULATOR if given
-# (Wine, for a Windows build). Where they differ, cmp names
-# the first byte and line that differ. The outputs are removed however the comparison ends.
+# Usage: cmake -DREFERENCE=<program> "-DOTHERS=<program>;..." [-DEMULATOR=<command>]
+#              -P same-bytes.cmake
+# Each of OTHERS must print the very bytes that REFERENCE prints, all run under EMULATOR if given
+# (Wine, for a Windows build). Where they differ, cmp names the first byte and line that differ.
+# The outputs are removed however the comparison ends.
 function(output_of program file)
     execute_process(COMMAND ${EMULATOR} "${program}" OUTPUT_FILE "${file}" RESULT_VARIABLE failed)
     if(failed)
