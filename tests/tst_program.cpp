@@ -70,9 +70,10 @@ void startIntoBrokenPipe(QProcess &program)
     HANDLE writer = nullptr;
     QVERIFY(CreatePipe(&reader, &writer, &inherited, 0));
     CloseHandle(reader);
-    program.setCreateProcessArgumentsModifier([writer](QProcess::CreateProcessArguments *arguments) {
-        arguments->startupInfo->hStdOutput = writer;
-    });
+    program.setCreateProcessArgumentsModifier(
+        [writer](QProcess::CreateProcessArguments *arguments) {
+            arguments->startupInfo->hStdOutput = writer;
+        });
     program.start(programPath(), QStringList());
     CloseHandle(writer);
 }
