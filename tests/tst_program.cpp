@@ -34,12 +34,13 @@ private slots:
 namespace {
 
 // Standard output is a text stream, whose lines end as the platform's do.
-QByteArray textLines(QByteArray text)
+QByteArray textLines(const QByteArray &text)
 {
 #ifdef Q_OS_WIN
-    text.replace("\n", "\r\n");
-#endif
+    return QByteArray(text).replace("\n", "\r\n");
+#else
     return text;
+#endif
 }
 
 const QByteArray fullOutput = textLines("Debut\n\n" + defaultReport() + "Fin\n\n");
