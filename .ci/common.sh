@@ -234,12 +234,17 @@ remove_wine_sockets() {
 }
 at_exit remove_wine_sockets
 
-# Makes the folder named a fresh Wine prefix and the one that wine uses from now on.
+# Makes the folder named the Wine prefix that wine uses from now on, which Wine fills on its first
+# run.
 wine_prefix() {
     export WINEPREFIX=$1
     mkdir "$WINEPREFIX"
     wine_sockets+=("server-$(stat -c '%D' "$WINEPREFIX")-$(printf '%x' "$(stat -c '%i' "$WINEPREFIX")")")
     at_exit "WINEPREFIX='$WINEPREFIX' wineserver -k 2>/dev/null"
+}
+
+# Fills the Wine prefix now, so that what Wine says as it does is not taken for a program's words.
+wine_init() {
     timeout 300 wineboot --init >/dev/null 2>&1 || fail "Wine cannot make a prefix in $WINEPREFIX"
 }
 
