@@ -30,14 +30,47 @@ endif()
 file(STRINGS "${changelog}" changelog_trailers REGEX "^ -- ")
 list(GET changelog_trailers 0 top_trailer)
 string(REGEX REPLACE "^.*>  " "" changelog_date "${top_trailer}")
-execute_process(
-    COMMAND date --utc --date "${changelog_date}" "+%s %F"
-    OUTPUT_VARIABLE changelog_epoch_and_day
-    OUTPUT_STRIP_TRAILING_WHITESPACE
-    RESULT_VARIABLE failed)
-if(failed)
-    message(FATAL_ERROR "docs/changelog: cannot read the date \"${changelog_date}\"")
+# Read here rather than by a date program, which not every system has, nor words alike. Debian
+# writes the date as RFC 2822 does: "Fri, 11 Dec 2026 10:00:00 +0000".
+set(date_form "^[A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) "
+              "([0-9][0-9]):([0-9][0-9]):([0-9][0-9]) ([-+])([0-9][0-9])([0-9][0-9])$")
+string(CONCAT date_form ${date_form})
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+set(month -1)
+if(changelog_date MATCHES "${date_form}")
+    set(date_fields ${CMAKE_MATCH_1} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4} ${CMAKE_MATCH_5}
+                    ${CMAKE_MATCH_6} "${CMAKE_MATCH_7}1" ${CMAKE_MATCH_8} ${CMAKE_MATCH_9})
+    list(FIND months "${CMAKE_MATCH_2}" month)
 endif()
-separate_arguments(changelog_epoch_and_day)
-list(GET changelog_epoch_and_day 0 changelog_epoch)
-list(GET changelog_epoch_and_day 1 changelog_day)
+if(month EQUAL -1)
+    message(FATAL_ERROR "docs/changelog: cannot read the date \"${changelog_date}\": "
+                        "Debian's form is \"Fri, 11 Dec 2026 10:00:00 +0000\"")
+endif()
+list(POP_FRONT date_fields day year hour minute second zone_sign zone_hours zone_minutes)
+math(EXPR month "${month} + 1")
+# Days since 1970-01-01, counted in years that begin on 1 March, so that a leap day comes last.
+set(march_year ${year})
+if(month LESS_EQUAL 2)
+    math(EXPR march_year "${year} - 1")
+endif()
+math(EXPR days "365 * ${march_year} + ${march_year} / 4 - ${march_year} / 100 + ${march_year} / 400
+                + (153 * ((${month} + 9) % 12) + 2) / 5 + ${day} - 1 - 719468")
+math(EXPR changelog_epoch "${days} * 86400 + ${hour} * 3600 + ${minute} * 60 + ${second}
+                           - ${zone_sign} * (${zone_hours} * 3600 + ${zone_minutes} * 60)")
+
+# The day in UTC, and the date back in the entry's own zone, which must be the one written there:
+# a 31 Feb or a 25th hour is no date. string(TIMESTAMP) formats SOURCE_DATE_EPOCH when it is set.
+set(builder_epoch "$ENV{SOURCE_DATE_EPOCH}")
+set(ENV{SOURCE_DATE_EPOCH} ${changelog_epoch})
+string(TIMESTAMP changelog_day "%Y-%m-%d" UTC)
+math(EXPR local_epoch "${changelog_epoch} + ${zone_sign} * (${zone_hours} * 3600 + ${zone_minutes} * 60)")
+set(ENV{SOURCE_DATE_EPOCH} ${local_epoch})
+string(TIMESTAMP written "%d %m %Y %H:%M:%S" UTC)
+set(ENV{SOURCE_DATE_EPOCH} "${builder_epoch}")
+math(EXPR month_written "100 + ${month}")
+string(SUBSTRING "${month_written}" 1 2 month_written)
+math(EXPR day_written "100 + ${day}")
+string(SUBSTRING "${day_written}" 1 2 day_written)
+if(NOT written STREQUAL "${day_written} ${month_written} ${year} ${hour}:${minute}:${second}")
+    message(FATAL_ERROR "docs/changelog: the date \"${changelog_date}\" is no date")
+endif()

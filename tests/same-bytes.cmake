@@ -1,8 +1,8 @@
 # Usage: cmake -DREFERENCE=<program> "-DOTHERS=<program>;..." [-DEMULATOR=<command>]
 #              -P same-bytes.cmake
 # Each of OTHERS must print the very bytes that REFERENCE prints, all run under EMULATOR if given
-# (Wine, for a Windows build). Where they differ, cmp names the first byte and line that differ.
-# The outputs are removed however the comparison ends.
+# (Wine, for a Windows build). CMake compares them itself, as not every system has cmp. Outputs
+# that differ are kept beside this build, to be looked at; the others go.
 function(output_of program file)
     execute_process(COMMAND ${EMULATOR} "${program}" OUTPUT_FILE "${file}" RESULT_VARIABLE failed)
     if(failed)
@@ -16,13 +16,13 @@ set(other "${CMAKE_CURRENT_BINARY_DIR}/same-bytes-other.out")
 output_of("${REFERENCE}" "${reference}")
 foreach(program IN LISTS OTHERS)
     output_of("${program}" "${other}")
-    execute_process(COMMAND cmp "${reference}" "${other}" OUTPUT_VARIABLE difference
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${reference}" "${other}"
                     RESULT_VARIABLE differs)
-    file(REMOVE "${other}")
     if(differs)
-        file(REMOVE "${reference}")
-        message(FATAL_ERROR "${program} does not print the bytes of ${REFERENCE}: ${difference}")
+        message(FATAL_ERROR "${program} does not print the bytes of ${REFERENCE}: "
+                            "compare ${other} with ${reference}")
     endif()
+    file(REMOVE "${other}")
     message(STATUS "${program}: the same bytes as ${REFERENCE}")
 endforeach()
 file(REMOVE "${reference}")

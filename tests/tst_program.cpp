@@ -87,6 +87,20 @@ void startRedirected(QProcess &program, const QString &redirection, const QStrin
 }
 #endif
 
+// Not every POSIX system has what the write-error cases use: macOS has neither /dev/full nor
+// stdbuf, FreeBSD no /dev/full. Returns the first of the files (absolute paths) and programs
+// (found on PATH) named that is missing here, or nothing.
+QString firstMissing(const QStringList &needs)
+{
+    for (const QString &need : needs) {
+        const bool found = need.startsWith('/') ? QFileInfo::exists(need)
+                                                : !QStandardPaths::findExecutable(need).isEmpty();
+        if (!found)
+            return need;
+    }
+    return {};
+}
+
 // Waits for the program to end by itself, which it must do with status 1 and only the message
 // given on standard error.
 void checkFailsWith(QProcess &program, const QByteArray &message)
@@ -207,6 +221,11 @@ void TestProgram::frenchLocaleChangesNothing()
     for (const QString order : {"little-endian", "big-endian"}) {
         const QString folder = locales.filePath(order);
         QVERIFY(QDir().mkpath(folder));
+        if (QStandardPaths::findExecutable("localedef").isEmpty()) {
+            QTest::qSkip("this system has no localedef to build fr_FR.UTF-8 with", __FILE__,
+                         __LINE__);
+            return;
+        }
         QProcess localedef;
         localedef.start("localedef",
                         {"--" + order, "-i", "fr_FR", "-f", "UTF-8", folder + "/fr_FR.UTF-8"});
@@ -240,6 +259,12 @@ void TestProgram::frenchLocaleChangesNothing()
 
     // Only the numbers keep the C locale: the messages speak the user's language, the first
     // one too.
+    const QString missing = firstMissing({"/bin/sh", "/dev/full"});
+    if (!missing.isEmpty()) {
+        QTest::qSkip(qPrintable("the French write errors need " + missing + ", missing here"),
+                     __FILE__, __LINE__);
+        return;
+    }
     QProcess full;
     full.setProcessEnvironment(environment);
     startRedirected(full, ">/dev/full");
@@ -255,21 +280,26 @@ void TestProgram::writeErrorIsReported_data()
 {
     QTest::addColumn<QString>("launcher");
     QTest::addColumn<QString>("redirection");
+    QTest::addColumn<QStringList>("needs");
     QTest::addColumn<QByteArray>("message");
 #ifdef Q_OS_WIN
     // Windows has no /dev/full, nor a way to close a child's standard output. Its C runtime
     // reports a write into a pipe whose reader has gone as EINVAL.
     QTest::newRow("pipe whose reader has gone")
-        << QString() << QString() << textLines("rotation: write error: Invalid argument\n");
+        << QString() << QString() << QStringList()
+        << textLines("rotation: write error: Invalid argument\n");
 #else
     const QString full = ">/dev/full";
     const QByteArray noSpace = "rotation: write error: No space left on device\n";
-    QTest::newRow("full device") << QString() << full << noSpace;
+    QTest::newRow("full device") << QString() << full << QStringList{"/bin/sh", "/dev/full"}
+                                 << noSpace;
     // Each line fails as it is written, and the last flush finds nothing left to write.
-    QTest::newRow("full device, line-buffered as on a terminal") << "stdbuf -oL" << full << noSpace;
-    QTest::newRow("full device, unbuffered") << "stdbuf -o0" << full << noSpace;
-    QTest::newRow("closed output")
-        << QString() << ">&-" << QByteArray("rotation: write error: Bad file descriptor\n");
+    const QStringList stdbufNeeds{"/bin/sh", "/dev/full", "stdbuf"};
+    QTest::newRow("full device, line-buffered as on a terminal")
+        << "stdbuf -oL" << full << stdbufNeeds << noSpace;
+    QTest::newRow("full device, unbuffered") << "stdbuf -o0" << full << stdbufNeeds << noSpace;
+    QTest::newRow("closed output") << QString() << ">&-" << QStringList{"/bin/sh"}
+                                   << QByteArray("rotation: write error: Bad file descriptor\n");
 #endif
 }
 
@@ -277,7 +307,14 @@ void TestProgram::writeErrorIsReported()
 {
     QFETCH(QString, launcher);
     QFETCH(QString, redirection);
+    QFETCH(QStringList, needs);
     QFETCH(QByteArray, message);
+    const QString missing = firstMissing(needs);
+    if (!missing.isEmpty()) {
+        QTest::qSkip(qPrintable("this case needs " + missing + ", missing here"), __FILE__,
+                     __LINE__);
+        return;
+    }
     QProcess program;
     // stdbuf preloads a library of its own, ahead of AddressSanitizer's, which would refuse it.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
