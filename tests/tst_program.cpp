@@ -88,17 +88,18 @@ void startRedirected(QProcess &program, const QString &redirection, const QStrin
 #endif
 
 // Not every POSIX system has what the write-error cases use: macOS has neither /dev/full nor
-// stdbuf, FreeBSD no /dev/full. Returns the first of the files (absolute paths) and programs
-// (found on PATH) named that is missing here, or nothing.
-QString firstMissing(const QStringList &needs)
+// stdbuf, FreeBSD no /dev/full. Returns those of the files (absolute paths) and programs (found
+// on PATH) named that are missing here, or nothing.
+QString missing(const QStringList &needs)
 {
+    QStringList missing;
     for (const QString &need : needs) {
         const bool found = need.startsWith('/') ? QFileInfo::exists(need)
                                                 : !QStandardPaths::findExecutable(need).isEmpty();
         if (!found)
-            return need;
+            missing += need;
     }
-    return {};
+    return missing.join(", ");
 }
 
 // Waits for the program to end by itself, which it must do with status 1 and only the message
@@ -259,9 +260,9 @@ void TestProgram::frenchLocaleChangesNothing()
 
     // Only the numbers keep the C locale: the messages speak the user's language, the first
     // one too.
-    const QString missing = firstMissing({"/bin/sh", "/dev/full"});
-    if (!missing.isEmpty()) {
-        QTest::qSkip(qPrintable("the French write errors need " + missing + ", missing here"),
+    const QString absent = missing({"/bin/sh", "/dev/full"});
+    if (!absent.isEmpty()) {
+        QTest::qSkip(qPrintable("the French write errors need what is missing here: " + absent),
                      __FILE__, __LINE__);
         return;
     }
@@ -309,9 +310,9 @@ void TestProgram::writeErrorIsReported()
     QFETCH(QString, redirection);
     QFETCH(QStringList, needs);
     QFETCH(QByteArray, message);
-    const QString missing = firstMissing(needs);
-    if (!missing.isEmpty()) {
-        QTest::qSkip(qPrintable("this case needs " + missing + ", missing here"), __FILE__,
+    const QString absent = missing(needs);
+    if (!absent.isEmpty()) {
+        QTest::qSkip(qPrintable("this case needs what is missing here: " + absent), __FILE__,
                      __LINE__);
         return;
     }
