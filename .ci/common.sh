@@ -8,8 +8,10 @@ check=${0##*/}
 # For the checks that source this file.
 # shellcheck disable=SC2034
 host_arch=$(dpkg --print-architecture)
+# The release, with the roles that CI runs the checks for on it (.ci/run), as its record names it.
 # shellcheck disable=SC2034
 release=$(. /etc/os-release && echo "$PRETTY_NAME")
+[ -z "${ROTATION_CI_ROLES:-}" ] || release="$ROTATION_CI_ROLES: $release"
 
 # Under pipefail, `writer | grep -q` fails at random: grep stops at the first match and the writer
 # may die of SIGPIPE. So outputs are read whole into a variable before they are searched.
@@ -72,42 +74,66 @@ end_descendants() {
     kill -KILL $pids 2>/dev/null || true
 }
 
-# Waits until the file holds the line, while the process named lives, for at most the seconds
-# given. When the line never comes, says why on standard error and returns 1.
-wait_for_line() {
-    local file=$1 line=$2 pid=$3 seconds=$4
+# Waits until the command given succeeds, checking every 0.2 s, while the process named lives, for
+# at most the seconds given. When it never does, says on standard error that what is named never
+# came, and why, and returns 1.
+wait_until() {
+    local seconds=$1 pid=$2 what=$3
+    shift 3
     local deadline=$((SECONDS + seconds))
-    until grep -qx -- "$line" "$file"; do
+    until "$@"; do
         if ! kill -0 "$pid" 2>/dev/null; then
-            grep -qx -- "$line" "$file" && return
-            echo "ci/$check: \"$line\" never came: the program ended first" >&2
+            "$@" && return
+            echo "ci/$check: $what never came: the program ended first" >&2
             return 1
         fi
         if [ "$SECONDS" -ge "$deadline" ]; then
-            echo "ci/$check: \"$line\" never came within $seconds s" >&2
+            echo "ci/$check: $what never came within $seconds s" >&2
             return 1
         fi
         sleep 0.2
     done
 }
 
+# Waits until the file holds the line, while the process named lives, for at most the seconds
+# given.
+wait_for_line() {
+    wait_until "$4" "$3" "\"$2\"" grep -qx -- "$2" "$1"
+}
+
+# Starts a program (its command: behind an emulator, say) with its standard output into the file
+# named, and waits for at most the seconds given until the file holds the line given ("Fin", or
+# "Fin\r" where lines end with CRLF). The program is left running as $started, which end_started
+# ends; when the line never comes, it is ended, the reason said, and the status is 1.
+start_until_line() {
+    local file=$1 line=$2 seconds=$3
+    shift 3
+    "$@" >"$file" &
+    started=$!
+    wait_for_line "$file" "$line" "$started" "$seconds" || {
+        end_started
+        return 1
+    }
+}
+
+end_started() {
+    kill "$started" 2>/dev/null || true
+    wait "$started" 2>/dev/null || true
+}
+
 # Writes to standard output the report of a program (its command: behind an emulator, say),
 # which then idles: it is ended once "Fin" has come, and fails when "Fin" does not come within
 # the seconds given.
 report_of() {
-    local seconds=$1 output pid
+    local seconds=$1 output
     shift
     output=$(mktemp)
     at_exit "rm -f '$output'"
-    "$@" >"$output" &
-    pid=$!
-    if ! wait_for_line "$output" Fin "$pid" "$seconds"; then
-        kill "$pid" 2>/dev/null || true
+    start_until_line "$output" Fin "$seconds" "$@" || {
         rm -f "$output"
         return 1
-    fi
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
+    }
+    end_started
     cat "$output"
     rm -f "$output"
 }
@@ -183,6 +209,20 @@ doc_command() {
 build_preset() {
     cmake --preset "$1" || fail "the $1 preset does not configure"
     cmake --build --preset "$1" -j "$(nproc)" || fail "the $1 build fails"
+}
+
+# Builds a UTF-8 locale (fr_FR.UTF-8, say) with localedef into the folder named, which the
+# caller removes, and requires that the C library finds it there: LOCPATH=<folder> LC_ALL=<locale>.
+# Where it did not, the C library would fall back to C, and whatever is to vary with the locale
+# would not.
+build_locale() {
+    local folder=$1 locale=$2
+    need locales
+    mkdir -p "$folder"
+    localedef -i "${locale%%.*}" -f UTF-8 "$folder/$locale" ||
+        fail "localedef cannot build $locale (Debian package: locales)"
+    [ "$(LOCPATH=$folder LC_ALL=$locale locale charmap)" = UTF-8 ] ||
+        fail "the C library does not find $locale in $folder"
 }
 
 # Adds a line to the record that .ci/run keeps of the whole run, when there is one: the release,

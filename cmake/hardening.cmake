@@ -11,8 +11,8 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     # Each flag, and what in the builder's flags already decides it. Windows probes every large
-    # stack frame page by page already, and GCC's stack clash protection there meets SEH
-    # unwinding with an internal compiler error (MinGW-w64, GCC 12).
+    # stack frame page by page already, and MinGW-w64's GCC has failed on stack clash protection
+    # with an internal compiler error where it meets SEH unwinding.
     set(hardening
         "-fstack-protector-strong|-f(no-)?stack-protector"
         "-fcf-protection|-f(no-)?cf-protection")
