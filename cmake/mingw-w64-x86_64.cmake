@@ -16,5 +16,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Windows' own DLLs, which a program does not carry with it: Wine's, as Wine runs the programs
+# (where Debian, then Wine itself, installs them).
+file(GLOB ROTATION_WINDOWS_SYSTEM_FOLDER LIST_DIRECTORIES true
+    /usr/lib/*-linux-gnu/wine/x86_64-windows /usr/lib/wine/x86_64-windows /usr/local/lib/wine/x86_64-windows)
+if(ROTATION_WINDOWS_SYSTEM_FOLDER)
+    list(GET ROTATION_WINDOWS_SYSTEM_FOLDER 0 ROTATION_WINDOWS_SYSTEM_FOLDER)
+endif()
+
 # The C++ runtime, libgcc and winpthreads linked in, so the program needs no MinGW DLL.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
