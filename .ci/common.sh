@@ -108,6 +108,9 @@ wait_for_line() {
 start_until_line() {
     local file=$1 line=$2 seconds=$3
     shift 3
+    # The file exists before the wait reads it: the program's redirection opens it only once the
+    # program's process has started.
+    : >"$file"
     "$@" >"$file" &
     started=$!
     wait_for_line "$file" "$line" "$started" "$seconds" || {
