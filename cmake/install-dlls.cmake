@@ -33,6 +33,10 @@ if(rotation_windows_folder)
     list(APPEND windows_own "^${escaped}/")
     list(APPEND folders "${rotation_windows_folder}")
 endif()
+
+# CMake reads what objdump says: in the C locale, whatever the builder's language.
+set(builder_locale "$ENV{LC_ALL}")
+set(ENV{LC_ALL} C)
 file(GET_RUNTIME_DEPENDENCIES
     EXECUTABLES "${rotation_program}"
     DIRECTORIES ${folders}
@@ -40,6 +44,7 @@ file(GET_RUNTIME_DEPENDENCIES
     POST_EXCLUDE_REGEXES ${windows_own}
     RESOLVED_DEPENDENCIES_VAR dlls
     UNRESOLVED_DEPENDENCIES_VAR unfound)
+set(ENV{LC_ALL} "${builder_locale}")
 if(unfound)
     list(JOIN unfound ", " unfound)
     list(JOIN rotation_dll_folders ", " searched)
