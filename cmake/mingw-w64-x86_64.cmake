@@ -24,5 +24,6 @@ if(ROTATION_WINDOWS_SYSTEM_FOLDER)
     list(GET ROTATION_WINDOWS_SYSTEM_FOLDER 0 ROTATION_WINDOWS_SYSTEM_FOLDER)
 endif()
 
-# The C++ runtime, libgcc and winpthreads linked in, so the program needs no MinGW DLL.
+# The C++ runtime, libgcc and winpthreads linked in, so the program itself needs no MinGW DLL
+# (a shared Qt's DLLs do, and the install carries them).
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)

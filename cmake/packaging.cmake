@@ -10,8 +10,9 @@ half of the rotation and falls back over the second half, one row per angle
 unit with two decimals, between the banners Debut and Fin. It then idles
 until it is ended from outside.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
-# `cpack -G ZIP` in a Windows build directory makes rotation-<version>-win64.zip: the program
-# alone, stripped, as it needs no DLL of Qt's or MinGW's.
+# `cpack -G ZIP` in a Windows build directory makes rotation-<version>-win64.zip: the program,
+# stripped, with the DLLs that it loads but Windows' own (cmake/windows-dlls.cmake): none with a
+# static Qt.
 if(WIN32)
     set(CPACK_STRIP_FILES ON)
 endif()
