@@ -216,17 +216,16 @@ void TestProgram::frenchLocaleChangesNothing()
     // A compiled locale is in one byte order, and the C library reads only its own. The locale
     // is built in both, and LOCPATH names both folders, so that a program of either order (run
     // under an emulator, say) finds one it can read.
+    if (!missing({"localedef"}).isEmpty()) {
+        QTest::qSkip("this system has no localedef to build fr_FR.UTF-8 with", __FILE__, __LINE__);
+        return;
+    }
     QTemporaryDir locales;
     QVERIFY(locales.isValid());
     QStringList folders;
     for (const QString order : {"little-endian", "big-endian"}) {
         const QString folder = locales.filePath(order);
         QVERIFY(QDir().mkpath(folder));
-        if (QStandardPaths::findExecutable("localedef").isEmpty()) {
-            QTest::qSkip("this system has no localedef to build fr_FR.UTF-8 with", __FILE__,
-                         __LINE__);
-            return;
-        }
         QProcess localedef;
         localedef.start("localedef",
                         {"--" + order, "-i", "fr_FR", "-f", "UTF-8", folder + "/fr_FR.UTF-8"});
