@@ -8,14 +8,30 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef ROTATION_LOCALEDIR
+#include <libintl.h>
+#endif
 #ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
 #endif
 
+// The program's own words in the user's language, where its message catalog has them; English
+// where it has none, or where the program is built without gettext.
+static const char *translated(const char *text)
+{
+#ifdef ROTATION_LOCALEDIR
+    return gettext(text);
+#else
+    return text;
+#endif
+}
+
 static int reportWriteError(int error)
 {
-    std::fprintf(stderr, "rotation: write error: %s\n", std::strerror(error));
+    // TRANSLATORS: what failed, between the program's name and the C library's reason, as in
+    // "rotation: write error: No space left on device".
+    std::fprintf(stderr, "rotation: %s: %s\n", translated("write error"), std::strerror(error));
     return 1;
 }
 
@@ -23,6 +39,10 @@ int main(int argc, char *argv[])
 {
     // Messages speak the user's language, from the first one on.
     std::setlocale(LC_ALL, "");
+#ifdef ROTATION_LOCALEDIR
+    bindtextdomain("rotation", ROTATION_LOCALEDIR);
+    textdomain("rotation");
+#endif
 
 #ifndef _WIN32
     // A closed standard output would be taken over by the first file Qt opens. (Qt on Windows

@@ -2,9 +2,11 @@
 
 #include <QtTest>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -29,6 +31,15 @@ private slots:
     void frenchLocaleChangesNothing();
     void writeErrorIsReported_data();
     void writeErrorIsReported();
+    void writeErrorInUsersLanguage_data();
+    void writeErrorInUsersLanguage();
+
+private:
+    // fr_FR.UTF-8 and de_DE.UTF-8, built by localedef: LOCPATH's value for them, or why there
+    // is none.
+    QTemporaryDir locales;
+    QString locpath;
+    QString noLocales;
 };
 
 namespace {
@@ -79,11 +90,12 @@ void startIntoBrokenPipe(QProcess &program)
     CloseHandle(writer);
 }
 #else
-// Starts the program with its standard output redirected by the shell (">/dev/full", say),
-// behind the launcher given, if any (stdbuf, say).
-void startRedirected(QProcess &program, const QString &redirection, const QString &launcher = {})
+// Starts the program (the one given, or the one under test) with its standard output redirected
+// by the shell (">/dev/full", say), behind the launcher given, if any (stdbuf, say).
+void startRedirected(QProcess &program, const QString &redirection, const QString &launcher = {},
+                     const QString &path = programPath())
 {
-    program.start("/bin/sh", {"-c", "exec " + launcher + " \"$0\" " + redirection, programPath()});
+    program.start("/bin/sh", {"-c", "exec " + launcher + " \"$0\" " + redirection, path});
 }
 #endif
 
@@ -129,9 +141,39 @@ void checkIdlesSilently(QProcess &program)
 // It installs no handler of its own: the signals' default action must be what ends it.
 void TestProgram::initTestCase()
 {
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    noLocales = "Windows has no localedef locales";
+#else
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         QVERIFY(std::signal(signal, SIG_DFL) != SIG_ERR);
+
+    // A compiled locale is in one byte order, and the C library reads only its own. Each locale
+    // is built in both, and LOCPATH names both folders, so that a program of either order (run
+    // under an emulator, say) finds one it can read.
+    if (!missing({"localedef"}).isEmpty()) {
+        noLocales = "this system has no localedef to build fr_FR.UTF-8 and de_DE.UTF-8 with";
+        return;
+    }
+    QVERIFY(locales.isValid());
+    QStringList folders;
+    for (const QString order : {"little-endian", "big-endian"}) {
+        const QString folder = locales.filePath(order);
+        QVERIFY(QDir().mkpath(folder));
+        for (const QString locale : {"fr_FR", "de_DE"}) {
+            QProcess localedef;
+            localedef.start(
+                "localedef",
+                {"--" + order, "-i", locale, "-f", "UTF-8", folder + "/" + locale + ".UTF-8"});
+            if (!localedef.waitForFinished(60000) || localedef.exitStatus() != QProcess::NormalExit
+                || localedef.exitCode() != 0) {
+                noLocales =
+                    "localedef could not build " + locale + ".UTF-8 (Debian package: locales)";
+                return;
+            }
+        }
+        folders += folder;
+    }
+    locpath = folders.join(':');
 #endif
 }
 
@@ -210,36 +252,11 @@ void TestProgram::endsBySignal()
 
 void TestProgram::frenchLocaleChangesNothing()
 {
-#ifdef Q_OS_WIN
-    QTest::qSkip("Windows has neither localedef's locales nor /dev/full", __FILE__, __LINE__);
-#else
-    // A compiled locale is in one byte order, and the C library reads only its own. The locale
-    // is built in both, and LOCPATH names both folders, so that a program of either order (run
-    // under an emulator, say) finds one it can read.
-    if (!missing({"localedef"}).isEmpty()) {
-        QTest::qSkip("this system has no localedef to build fr_FR.UTF-8 with", __FILE__, __LINE__);
+    if (!noLocales.isEmpty()) {
+        // QSKIP itself, as Qt 5 declares it, trips -Wpedantic under clang.
+        QTest::qSkip(qPrintable(noLocales), __FILE__, __LINE__);
         return;
     }
-    QTemporaryDir locales;
-    QVERIFY(locales.isValid());
-    QStringList folders;
-    for (const QString order : {"little-endian", "big-endian"}) {
-        const QString folder = locales.filePath(order);
-        QVERIFY(QDir().mkpath(folder));
-        QProcess localedef;
-        localedef.start("localedef",
-                        {"--" + order, "-i", "fr_FR", "-f", "UTF-8", folder + "/fr_FR.UTF-8"});
-        if (!localedef.waitForFinished(60000) || localedef.exitStatus() != QProcess::NormalExit
-            || localedef.exitCode() != 0) {
-            // QSKIP itself, as Qt 5 declares it, trips -Wpedantic under clang.
-            QTest::qSkip("localedef could not build fr_FR.UTF-8 (Debian package: locales)",
-                         __FILE__, __LINE__);
-            return;
-        }
-        folders += folder;
-    }
-    const QString locpath = folders.join(':');
-
     // The locale must really use a decimal comma, or this test would prove nothing.
     qputenv("LOCPATH", locpath.toLocal8Bit());
     QVERIFY(std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"));
@@ -256,24 +273,6 @@ void TestProgram::frenchLocaleChangesNothing()
     program.setProcessEnvironment(environment);
     QCOMPARE(startAndReadReport(program, {}), fullOutput);
     checkIdlesSilently(program);
-
-    // Only the numbers keep the C locale: the messages speak the user's language, the first
-    // one too.
-    const QString absent = missing({"/bin/sh", "/dev/full"});
-    if (!absent.isEmpty()) {
-        QTest::qSkip(qPrintable("the French write errors need what is missing here: " + absent),
-                     __FILE__, __LINE__);
-        return;
-    }
-    QProcess full;
-    full.setProcessEnvironment(environment);
-    startRedirected(full, ">/dev/full");
-    checkFailsWith(full, "rotation: write error: Aucun espace disponible sur le périphérique\n");
-    QProcess closed;
-    closed.setProcessEnvironment(environment);
-    startRedirected(closed, ">&-");
-    checkFailsWith(closed, "rotation: write error: Mauvais descripteur de fichier\n");
-#endif
 }
 
 void TestProgram::writeErrorIsReported_data()
@@ -329,6 +328,101 @@ void TestProgram::writeErrorIsReported()
     startRedirected(program, redirection, launcher);
 #endif
     checkFailsWith(program, message);
+}
+
+// The write error in the user's language: the program's own words from its message catalog, the
+// reason from the C library. This runs the program as built but taking its catalogs from the
+// folder "catalogs" in the folder it runs in, which each case fills: with the French catalog that
+// the build made, with a file that is no catalog, or with nothing.
+void TestProgram::writeErrorInUsersLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("catalog");
+    QTest::addColumn<QString>("redirection");
+    QTest::addColumn<QByteArray>("words");
+    QTest::addColumn<QByteArray>("reason");
+#ifndef Q_OS_WIN
+    const QString full = ">/dev/full";
+    const QString closed = ">&-";
+    const QByteArray french = "erreur d'écriture";
+    const QByteArray english = "write error";
+    const QByteArray noSpace = "Aucun espace disponible sur le périphérique";
+    const QByteArray badDescriptor = "Mauvais descripteur de fichier";
+    QTest::newRow("French, full device") << "fr_FR.UTF-8"
+                                         << "French" << full << french << noSpace;
+    QTest::newRow("French, closed output") << "fr_FR.UTF-8"
+                                           << "French" << closed << french << badDescriptor;
+    QTest::newRow("C, full device")
+        << "C"
+        << "French" << full << english << QByteArray("No space left on device");
+    QTest::newRow("C, closed output")
+        << "C"
+        << "French" << closed << english << QByteArray("Bad file descriptor");
+    // The reason as the C library gives it in German, empty here: the test asks it.
+    QTest::newRow("German, which has no catalog") << "de_DE.UTF-8"
+                                                  << "French" << full << english << QByteArray();
+    QTest::newRow("French, catalog missing") << "fr_FR.UTF-8"
+                                             << "none" << full << english << noSpace;
+    QTest::newRow("French, catalog broken") << "fr_FR.UTF-8"
+                                            << "broken" << closed << english << badDescriptor;
+#endif
+}
+
+void TestProgram::writeErrorInUsersLanguage()
+{
+#ifndef ROTATION_LOCAL_CATALOGS_PROGRAM
+    QTest::qSkip("this build has no message catalogs: gettext or msgfmt is missing here", __FILE__,
+                 __LINE__);
+#else
+    QFETCH(QString, locale);
+    QFETCH(QString, catalog);
+    QFETCH(QString, redirection);
+    QFETCH(QByteArray, words);
+    QFETCH(QByteArray, reason);
+    if (locale != "C" && !noLocales.isEmpty()) {
+        QTest::qSkip(qPrintable(noLocales), __FILE__, __LINE__);
+        return;
+    }
+    const QString absent = missing(redirection == ">/dev/full" ? QStringList{"/bin/sh", "/dev/full"}
+                                                               : QStringList{"/bin/sh"});
+    if (!absent.isEmpty()) {
+        QTest::qSkip(qPrintable("this case needs what is missing here: " + absent), __FILE__,
+                     __LINE__);
+        return;
+    }
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString catalogFolder = folder.filePath("catalogs/fr/LC_MESSAGES");
+    QVERIFY(QDir().mkpath(catalogFolder));
+    const QString installed = catalogFolder + "/rotation.mo";
+    if (catalog == "French") {
+        QVERIFY(QFile::copy(ROTATION_FRENCH_CATALOG, installed));
+    } else if (catalog == "broken") {
+        QFile broken(installed);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        QVERIFY(broken.write("msgid \"write error\"\nmsgstr \"cassé\"\n") > 0);
+    }
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LOCPATH", locpath);
+    environment.insert("LC_ALL", locale);
+    // LANGUAGE would choose the catalog's language before LC_ALL does.
+    environment.remove("LANGUAGE");
+    if (reason.isEmpty()) {
+        qputenv("LOCPATH", locpath.toLocal8Bit());
+        QVERIFY(std::setlocale(LC_MESSAGES, qPrintable(locale)));
+        reason = std::strerror(ENOSPC);
+        std::setlocale(LC_MESSAGES, "C");
+        qunsetenv("LOCPATH");
+    }
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(folder.path());
+    startRedirected(program, redirection, {}, ROTATION_LOCAL_CATALOGS_PROGRAM);
+    checkFailsWith(program, "rotation: " + words + ": " + reason + "\n");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestProgram)
