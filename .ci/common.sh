@@ -187,16 +187,19 @@ copy_tree() {
     tar --exclude=./build -cf - . | tar -C "$1" -xf -
 }
 
-# The first sh block under a heading of a document: its commands exactly as the document shows
-# them, one a line. README.md's "Quick start" builds and runs the program, then runs the tests;
-# its "Installing" makes and installs the package, installs its debug symbols, then removes
-# both; HACKING.md's "Benchmark" builds and runs the benchmark, and its "Making a release" makes
-# a release.
+# The sh block that a document marks for CI: its commands exactly as the document shows them,
+# one a line. The marker is an HTML comment, "<!-- ci: <name>. ...", on the line right above the
+# block's opening fence; the rest of the comment names the checks that run the block. The marked
+# blocks: README.md's quick-start (readme-run, readme) and installing (readme); HACKING.md's dev
+# (suites), benchmark (benchmark) and release (upstream); docs/windows.md's windows (windows).
 doc_block() {
-    local block
-    block=$(awk -v heading="## $2" '$0 == heading { q = 1; next } q && /^## / { exit }
-                 q && /^```sh/ { n++; next } n == 1 && /^```/ { exit } n == 1 { print }' "$1")
-    [ -n "$block" ] || fail "$1's $2 has no sh block"
+    local block count
+    count=$(grep -c -F -- "<!-- ci: $2." "$1" || true)
+    [ "$count" -eq 1 ] || fail "$1 has $count markers \"<!-- ci: $2.\", not one"
+    block=$(awk -v marker="<!-- ci: $2." 'index($0, marker) == 1 { at = NR; next }
+                 at && NR == at + 1 { if ($0 != "```sh") exit; inside = 1; next }
+                 inside && /^```/ { exit } inside { print }' "$1")
+    [ -n "$block" ] || fail "$1's marker \"<!-- ci: $2.\" has no sh block right below it"
     printf '%s\n' "$block"
 }
 

@@ -16,6 +16,9 @@
 
 // Runs the program as a user would and reads its standard output through a pipe. It is the
 // one just built, or the one that ROTATION_PROGRAM names (an installed package, say).
+// Checks expect this suite's skips by name and message: .ci/windows those on Windows, where each
+// message starts with "Windows", and .ci/portability those where localedef, stdbuf and /dev/full
+// are missing. Renaming a test or changing a skip's words changes them there too.
 class TestProgram : public QObject
 {
     Q_OBJECT
@@ -370,7 +373,10 @@ void TestProgram::writeErrorInUsersLanguage_data()
 
 void TestProgram::writeErrorInUsersLanguage()
 {
-#ifndef ROTATION_LOCAL_CATALOGS_PROGRAM
+#if defined(Q_OS_WIN)
+    QTest::qSkip("Windows has no gettext: the program's messages there are English", __FILE__,
+                 __LINE__);
+#elif !defined(ROTATION_LOCAL_CATALOGS_PROGRAM)
     QTest::qSkip("this build has no message catalogs: gettext or msgfmt is missing here", __FILE__,
                  __LINE__);
 #else
