@@ -416,10 +416,12 @@ void TestProgram::writeErrorInUsersLanguage()
     // LANGUAGE would choose the catalog's language before LC_ALL does.
     environment.remove("LANGUAGE");
     if (reason.isEmpty()) {
+        // The C library's words, in that language and in its character set.
+        const QByteArray before = std::setlocale(LC_ALL, nullptr);
         qputenv("LOCPATH", locpath.toLocal8Bit());
-        QVERIFY(std::setlocale(LC_MESSAGES, qPrintable(locale)));
+        QVERIFY(std::setlocale(LC_ALL, qPrintable(locale)));
         reason = std::strerror(ENOSPC);
-        std::setlocale(LC_MESSAGES, "C");
+        std::setlocale(LC_ALL, before.constData());
         qunsetenv("LOCPATH");
     }
 
