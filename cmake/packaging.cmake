@@ -31,6 +31,7 @@ set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian-package-members
 # The package's bytes depend on the sources alone: its time stamps are SOURCE_DATE_EPOCH when the
 # builder sets it, else the date of the changelog's top entry, as Debian's own tools do.
 set(CPACK_ROTATION_CHANGELOG_EPOCH "${changelog_epoch}")
-set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/source-date-epoch.cmake")
+set(CPACK_ROTATION_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/cpack-settings.cmake")
 
 include(CPack)
