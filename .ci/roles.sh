@@ -24,10 +24,11 @@ suite_codename() {
     echo "$codename"
 }
 
-# Where each role's checks run: one line per release, "<codename> <where> <roles> <checks>",
+# Where each role's checks run: one line per lane, "<lane> <codename> <where> <roles> <checks>",
 # where is "machine" (this machine's own release) or "root" (a fresh root of that release), roles
 # and checks comma-separated. Roles that resolve to the same release share it, so that a check
-# runs once on a release.
+# runs once on a release. A lane is named after its release, or after the release and its one
+# check where the check has a lane of its own (own_lanes).
 resolve_plan() {
     local mirror=$1 role other codename where place
     declare -A codename_of=([machine]=$(. /etc/os-release && echo "$VERSION_CODENAME"))
@@ -50,7 +51,15 @@ resolve_plan() {
         local names="${sharing[*]}"
         [ "${#sharing[@]}" -eq 1 ] ||
             echo "ci: ${names// / and } are the same release, $codename: their checks run once, $place" >&2
-        echo "$codename $where $(IFS=, && echo "${sharing[*]}") $(checks_of "${sharing[@]}" | paste -sd,)"
+        local check shared=() own=()
+        for check in $(checks_of "${sharing[@]}"); do
+            if [[ " ${own_lanes[*]} " == *" $check "* ]]; then own+=("$check"); else shared+=("$check"); fi
+        done
+        [ "${#shared[@]}" -eq 0 ] ||
+            echo "$codename $codename $where $(IFS=, && echo "${sharing[*]}") $(IFS=, && echo "${shared[*]}")"
+        for check in "${own[@]}"; do
+            echo "$codename-$check $codename root $(IFS=, && echo "${sharing[*]}") $check"
+        done
     done
 }
 

@@ -151,15 +151,20 @@ void TestProgram::initTestCase()
         QVERIFY(std::signal(signal, SIG_DFL) != SIG_ERR);
 
     // A compiled locale is in one byte order, and the C library reads only its own. Each locale
-    // is built in both, and LOCPATH names both folders, so that a program of either order (run
-    // under an emulator, say) finds one it can read.
+    // is built in this suite's order, the program's when it is the one just built. A program
+    // that ROTATION_PROGRAM names (run under an emulator, say) may have the other order, so then
+    // each is built in both, and LOCPATH names both folders.
     if (!missing({"localedef"}).isEmpty()) {
         noLocales = "this system has no localedef to build fr_FR.UTF-8 and de_DE.UTF-8 with";
         return;
     }
     QVERIFY(locales.isValid());
+    QStringList orders = {QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "little-endian"
+                                                                        : "big-endian"};
+    if (qEnvironmentVariableIsSet("ROTATION_PROGRAM"))
+        orders += orders.first() == "little-endian" ? "big-endian" : "little-endian";
     QStringList folders;
-    for (const QString order : {"little-endian", "big-endian"}) {
+    for (const QString &order : orders) {
         const QString folder = locales.filePath(order);
         QVERIFY(QDir().mkpath(folder));
         for (const QString locale : {"fr_FR", "de_DE"}) {
