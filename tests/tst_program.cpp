@@ -140,13 +140,16 @@ void checkIdlesSilently(QProcess &program)
 
 } // namespace
 
-// A shell's background job starts with SIGINT ignored, and the program would inherit that.
-// It installs no handler of its own: the signals' default action must be what ends it.
 void TestProgram::initTestCase()
 {
+    // The cases choose a language by LC_ALL alone, for the program and for this suite, which asks
+    // its own C library for the words to expect: LANGUAGE would come before LC_ALL in both.
+    qunsetenv("LANGUAGE");
 #ifdef Q_OS_WIN
     noLocales = "Windows has no localedef locales";
 #else
+    // A shell's background job starts with SIGINT ignored, and the program would inherit that.
+    // It installs no handler of its own: the signals' default action must be what ends it.
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         QVERIFY(std::signal(signal, SIG_DFL) != SIG_ERR);
 
@@ -274,10 +277,25 @@ void TestProgram::frenchLocaleChangesNothing()
     qunsetenv("LOCPATH");
     QCOMPARE(QByteArray(sample), QByteArray("0,62"));
 
-    QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LOCPATH", locpath);
     environment.insert("LC_ALL", "fr_FR.UTF-8");
+
+#ifndef Q_OS_WIN
+    // The program's own C library must load the locale too: a program run under an emulator
+    // reads it in its own byte order. Its reason for a write error then is French; its own words
+    // are French only where it finds its catalog.
+    QProcess failing;
+    failing.setProcessEnvironment(environment);
+    startRedirected(failing, ">&-");
+    QVERIFY(failing.waitForFinished(20000));
+    QCOMPARE(failing.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(failing.exitCode(), 1);
+    const QByteArray error = failing.readAllStandardError();
+    QVERIFY2(error.endsWith(": Mauvais descripteur de fichier\n"), error.constData());
+#endif
+
+    QProcess program;
     program.setProcessEnvironment(environment);
     QCOMPARE(startAndReadReport(program, {}), fullOutput);
     checkIdlesSilently(program);
@@ -418,8 +436,6 @@ void TestProgram::writeErrorInUsersLanguage()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LOCPATH", locpath);
     environment.insert("LC_ALL", locale);
-    // LANGUAGE would choose the catalog's language before LC_ALL does.
-    environment.remove("LANGUAGE");
     if (reason.isEmpty()) {
         // The C library's words, in that language and in its character set.
         const QByteArray before = std::setlocale(LC_ALL, nullptr);
