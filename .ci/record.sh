@@ -41,7 +41,7 @@ summarize() {
 
     # Each architecture of Debian's cross builds must have run the whole program on some release.
     printf '\n== ci: cross builds of the whole program, on each release:\n'
-    awk -F'\t' '$2 == "cross" { printf "%-8s %-32s %s\n", $3, $1, $4 }' "$record_file" | sort
+    awk -F'\t' '$2 == "cross" { printf "%-8s %-32s %s\n", $3, $1, $4 }' "$record_file" | LC_ALL=C sort
     for arch in $(grep -v '^#' .ci/cross-architectures); do
         awk -F'\t' -v arch="$arch" '$2 == "cross" && $3 == arch && $4 ~ /^same report/ { found = 1 }
             END { exit !found }' "$record_file" || fail "the cross build to $arch ran on no release"
@@ -49,7 +49,7 @@ summarize() {
 
     # Each processor in the table, in each of its modes, must give the same bytes on some release.
     printf '\n== ci: processors compared, on each release:\n'
-    awk -F'\t' '$2 == "processor" { printf "%-8s %-8s %-32s %s\n", $3, $4, $1, $5 }' "$record_file" | sort
+    awk -F'\t' '$2 == "processor" { printf "%-8s %-8s %-32s %s\n", $3, $4, $1, $5 }' "$record_file" | LC_ALL=C sort
     while IFS=$'\t' read -r arch _ _ modes _; do
         [[ $arch == '#'* || $arch == "$host_arch" ]] && continue
         for mode in $modes; do
