@@ -49,13 +49,12 @@ if(ROTATION_TRANSLATED)
     add_custom_target(rotation_catalogs ALL DEPENDS ${rotation_catalogs})
 endif()
 
-# The program, from main.cpp, looking its catalogs up in the folder given (a relative one is taken
-# from the folder it runs in).
-function(add_rotation_program name catalog_folder)
-    add_executable(${name} "${PROJECT_SOURCE_DIR}/src/main.cpp")
-    target_link_libraries(${name} PRIVATE rotation_lib rotation_locale_notice Qt::Core)
+# Makes the program named speak the user's language from the catalogs in the folder given (a
+# relative one is taken from the folder it runs in), where messages are translated at all.
+function(rotation_use_catalogs program catalog_folder)
     if(ROTATION_TRANSLATED)
-        target_link_libraries(${name} PRIVATE Intl::Intl)
-        target_compile_definitions(${name} PRIVATE "ROTATION_LOCALEDIR=\"${catalog_folder}\"")
+        target_link_libraries(${program} PRIVATE Intl::Intl)
+        target_compile_definitions(${program} PRIVATE ROTATION_TRANSLATED
+                                   "ROTATION_LOCALEDIR=\"${catalog_folder}\"")
     endif()
 endfunction()

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#ifdef ROTATION_LOCALEDIR
+#ifdef ROTATION_TRANSLATED
 #include <libintl.h>
 #endif
 #ifndef _WIN32
@@ -20,7 +20,7 @@
 // where it has none, or where the program is built without gettext.
 static const char *translated(const char *text)
 {
-#ifdef ROTATION_LOCALEDIR
+#ifdef ROTATION_TRANSLATED
     return gettext(text);
 #else
     return text;
@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
 {
     // Messages speak the user's language, from the first one on.
     std::setlocale(LC_ALL, "");
-#ifdef ROTATION_LOCALEDIR
+#ifdef ROTATION_TRANSLATED
     bindtextdomain("rotation", ROTATION_LOCALEDIR);
     textdomain("rotation");
 #endif

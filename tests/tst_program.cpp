@@ -36,6 +36,8 @@ private slots:
     void writeErrorIsReported();
     void writeErrorInUsersLanguage_data();
     void writeErrorInUsersLanguage();
+    void everyCatalogIsUsed_data();
+    void everyCatalogIsUsed();
 
 private:
     // fr_FR.UTF-8 and de_DE.UTF-8, built by localedef: LOCPATH's value for them, or why there
@@ -137,6 +139,33 @@ void checkIdlesSilently(QProcess &program)
     program.kill();
     QVERIFY(program.waitForFinished());
 }
+
+#ifdef ROTATION_LANGUAGES
+// The translation of the message given in the po file named: its msgstr, whose string may go on
+// over the lines below it; empty if the file does not translate the message.
+QByteArray translationIn(const QString &poFile, const QByteArray &message)
+{
+    QFile po(poFile);
+    if (!po.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    // A po string's text: its quotes removed and the escapes that a message may hold undone.
+    const auto text = [](const QByteArray &quoted) {
+        return quoted.mid(1, quoted.size() - 2).replace("\\\"", "\"").replace("\\\\", "\\");
+    };
+    const QList<QByteArray> lines = po.readAll().split('\n');
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        if (lines.at(i) != "msgid \"" + message + '"')
+            continue;
+        if (!lines.at(i + 1).startsWith("msgstr \""))
+            return {};
+        QByteArray translation = text(lines.at(i + 1).mid(7).trimmed());
+        for (int k = i + 2; k < lines.size() && lines.at(k).startsWith('"'); ++k)
+            translation += text(lines.at(k).trimmed());
+        return translation;
+    }
+    return {};
+}
+#endif
 
 } // namespace
 
@@ -426,7 +455,7 @@ void TestProgram::writeErrorInUsersLanguage()
     QVERIFY(QDir().mkpath(catalogFolder));
     const QString installed = catalogFolder + "/rotation.mo";
     if (catalog == "French") {
-        QVERIFY(QFile::copy(ROTATION_FRENCH_CATALOG, installed));
+        QVERIFY(QFile::copy(ROTATION_CATALOGS "/fr/LC_MESSAGES/rotation.mo", installed));
     } else if (catalog == "broken") {
         QFile broken(installed);
         QVERIFY(broken.open(QIODevice::WriteOnly));
@@ -451,6 +480,66 @@ void TestProgram::writeErrorInUsersLanguage()
     program.setWorkingDirectory(folder.path());
     startRedirected(program, redirection, {}, ROTATION_LOCAL_CATALOGS_PROGRAM);
     checkFailsWith(program, "rotation: " + words + ": " + reason + "\n");
+#endif
+}
+
+// Every catalog that the build makes is the one the program speaks from, in its language: each
+// row puts one language's catalog where the program looks, asks for that language by LANGUAGE
+// alone, and expects the write error's words that its po/<language>.po gives. The locale is
+// C.UTF-8, which needs no localedef, and where gettext heeds LANGUAGE as in any locale but C.
+void TestProgram::everyCatalogIsUsed_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("words");
+#ifdef ROTATION_LANGUAGES
+    for (const QString &language : QString(ROTATION_LANGUAGES).split(' ', Qt::SkipEmptyParts)) {
+        QTest::newRow(qPrintable(language))
+            << language
+            << translationIn(QString(ROTATION_PO_FOLDER "/%1.po").arg(language), "write error");
+    }
+#endif
+}
+
+void TestProgram::everyCatalogIsUsed()
+{
+#if defined(Q_OS_WIN)
+    QTest::qSkip("Windows has no gettext: the program's messages there are English", __FILE__,
+                 __LINE__);
+#elif !defined(ROTATION_LOCAL_CATALOGS_PROGRAM)
+    QTest::qSkip("this build has no message catalogs: gettext or msgfmt is missing here", __FILE__,
+                 __LINE__);
+#else
+    QFETCH(QString, language);
+    QFETCH(QByteArray, words);
+    QVERIFY2(!words.isEmpty(), "its po file does not translate \"write error\"");
+    const QByteArray before = std::setlocale(LC_ALL, nullptr);
+    const bool hasUtf8 = std::setlocale(LC_ALL, "C.UTF-8") != nullptr;
+    std::setlocale(LC_ALL, before.constData());
+    if (!hasUtf8) {
+        QTest::qSkip("this system has no C.UTF-8 locale", __FILE__, __LINE__);
+        return;
+    }
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString catalogFolder = folder.filePath("catalogs/" + language + "/LC_MESSAGES");
+    QVERIFY(QDir().mkpath(catalogFolder));
+    QVERIFY(QFile::copy(ROTATION_CATALOGS "/" + language + "/LC_MESSAGES/rotation.mo",
+                        catalogFolder + "/rotation.mo"));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C.UTF-8");
+    environment.insert("LANGUAGE", language);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(folder.path());
+    startRedirected(program, ">&-", {}, ROTATION_LOCAL_CATALOGS_PROGRAM);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    // After the words comes the C library's reason, in that language where it has one.
+    const QByteArray error = program.readAllStandardError();
+    QVERIFY2(error.startsWith("rotation: " + words + ": "), error.constData());
 #endif
 }
 
