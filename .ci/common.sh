@@ -231,6 +231,12 @@ build_locale() {
         fail "the C library does not find $locale in $folder"
 }
 
+# The architectures of Debian's cross builds of the whole program: those that .ci/processors.tsv
+# marks "cross".
+cross_architectures() {
+    awk -F'\t' '!/^#/ && $6 == "cross" { print $1 }' .ci/processors.tsv
+}
+
 # Adds a line to the record that .ci/run keeps of the whole run, when there is one: the release,
 # then the fields given, tab-separated.
 record() {
