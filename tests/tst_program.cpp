@@ -169,6 +169,13 @@ QByteArray translationIn(const QString &poFile, const QByteArray &message)
 
 } // namespace
 
+// Why the cases of the message catalogs cannot run in this build, where they cannot.
+#if defined(Q_OS_WIN)
+#define NO_CATALOG_CASES "Windows has no gettext: the program's messages there are English"
+#elif !defined(ROTATION_LOCAL_CATALOGS_PROGRAM)
+#define NO_CATALOG_CASES "this build has no message catalogs: gettext or msgfmt is missing here"
+#endif
+
 void TestProgram::initTestCase()
 {
     // The cases choose a language by LC_ALL alone, for the program and for this suite, which asks
@@ -425,12 +432,8 @@ void TestProgram::writeErrorInUsersLanguage_data()
 
 void TestProgram::writeErrorInUsersLanguage()
 {
-#if defined(Q_OS_WIN)
-    QTest::qSkip("Windows has no gettext: the program's messages there are English", __FILE__,
-                 __LINE__);
-#elif !defined(ROTATION_LOCAL_CATALOGS_PROGRAM)
-    QTest::qSkip("this build has no message catalogs: gettext or msgfmt is missing here", __FILE__,
-                 __LINE__);
+#ifdef NO_CATALOG_CASES
+    QSKIP(NO_CATALOG_CASES);
 #else
     QFETCH(QString, locale);
     QFETCH(QString, catalog);
@@ -502,12 +505,8 @@ void TestProgram::everyCatalogIsUsed_data()
 
 void TestProgram::everyCatalogIsUsed()
 {
-#if defined(Q_OS_WIN)
-    QTest::qSkip("Windows has no gettext: the program's messages there are English", __FILE__,
-                 __LINE__);
-#elif !defined(ROTATION_LOCAL_CATALOGS_PROGRAM)
-    QTest::qSkip("this build has no message catalogs: gettext or msgfmt is missing here", __FILE__,
-                 __LINE__);
+#ifdef NO_CATALOG_CASES
+    QSKIP(NO_CATALOG_CASES);
 #else
     QFETCH(QString, language);
     QFETCH(QByteArray, words);
