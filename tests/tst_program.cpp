@@ -487,9 +487,9 @@ void TestProgram::writeErrorInUsersLanguage()
 }
 
 // Every catalog that the build makes is the one the program speaks from, in its language: each
-// row puts one language's catalog where the program looks, asks for that language by LANGUAGE
-// alone, and expects the write error's words that its po/<language>.po gives. The locale is
-// C.UTF-8, which needs no localedef, and where gettext heeds LANGUAGE as in any locale but C.
+// row puts one language's catalog where the program looks, asks for that language by LANGUAGE,
+// and expects the write error's words that its po/<language>.po gives. LANGUAGE needs a locale
+// that the suite built: the C library ignores it in C, and newer ones in C.UTF-8 too.
 void TestProgram::everyCatalogIsUsed_data()
 {
     QTest::addColumn<QString>("language");
@@ -511,11 +511,8 @@ void TestProgram::everyCatalogIsUsed()
     QFETCH(QString, language);
     QFETCH(QByteArray, words);
     QVERIFY2(!words.isEmpty(), "its po file does not translate \"write error\"");
-    const QByteArray before = std::setlocale(LC_ALL, nullptr);
-    const bool hasUtf8 = std::setlocale(LC_ALL, "C.UTF-8") != nullptr;
-    std::setlocale(LC_ALL, before.constData());
-    if (!hasUtf8) {
-        QTest::qSkip("this system has no C.UTF-8 locale", __FILE__, __LINE__);
+    if (!noLocales.isEmpty()) {
+        QTest::qSkip(qPrintable(noLocales), __FILE__, __LINE__);
         return;
     }
 
@@ -527,7 +524,8 @@ void TestProgram::everyCatalogIsUsed()
                         catalogFolder + "/rotation.mo"));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LC_ALL", "C.UTF-8");
+    environment.insert("LOCPATH", locpath);
+    environment.insert("LC_ALL", "fr_FR.UTF-8");
     environment.insert("LANGUAGE", language);
     QProcess program;
     program.setProcessEnvironment(environment);
