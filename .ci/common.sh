@@ -181,17 +181,26 @@ only_in_ci() {
         fail "$1; it runs only with CI=true (CI itself, or a throwaway root made by .ci/fresh-root)"
 }
 
-# Copies the tree, without its builds, into the folder named.
+# A script for bash -c that runs its arguments with only the standard descriptors open:
+# bash -c "$standard_descriptors_only" <name> <command>... mmdebstrap needs it: it hands apt a pipe
+# that dash names in a redirection, and dash cannot name a descriptor above 9, which the next free
+# one may be where CI's lanes hold theirs.
+# shellcheck disable=SC2016,SC2034 # expanded by the shell that runs it; for the sourcing checks
+standard_descriptors_only='for fd in /proc/$$/fd/*; do fd=${fd##*/}; [ "$fd" -le 2 ] || eval "exec $fd>&-"; done; exec "$@"'
+
+# Copies the tree, without its builds, into the folder named, owned by the user who copies: git
+# refuses to read a work tree that another user owns.
 copy_tree() {
     mkdir -p "$1"
-    tar --exclude=./build -cf - . | tar -C "$1" -xf -
+    tar --exclude=./build -cf - . | tar -C "$1" --no-same-owner -xf -
 }
 
 # The sh block that a document marks for CI: its commands exactly as the document shows them,
 # one a line. The marker is an HTML comment, "<!-- ci: <name>. ...", on the line right above the
 # block's opening fence; the rest of the comment names the checks that run the block. The marked
 # blocks: README.md's quick-start (readme-run, readme) and installing (readme); HACKING.md's dev
-# (suites), benchmark (benchmark) and release (upstream); docs/windows.md's windows (windows).
+# (suites), benchmark (benchmark), release (upstream) and dist (distributions); docs/windows.md's
+# windows (windows, windows-qt6).
 doc_block() {
     local block count
     count=$(grep -c -F -- "<!-- ci: $2." "$1" || true)

@@ -1,0 +1,83 @@
+# shellcheck shell=bash
+# Sourced by .ci/distributions, after common.sh and debian-dir.sh: Debian's own tools, run on a
+# source package as Debian runs them on every upload. sbuild builds it in a clean chroot, so that
+# a build dependency left out fails; autopkgtest tests the installed package; piuparts installs
+# and purges it in a minimal root and finds anything left behind. They install packages and make
+# users, so they run only in a throwaway root (CI's).
+
+# A tarball of a fresh root of this machine's release, of the variant named (buildd, minbase),
+# made by mmdebstrap into the file named, from the mirror that apt uses here. The packages that
+# this root has downloaded serve it, and what it downloads stays for the next run. The mirror
+# serves testing as a snapshot whose Release file may be past its Valid-Until date. mmdebstrap
+# runs in a mount namespace of its own, so that a bind mount that it leaves on failure goes with
+# it, and keeps its root in a folder that the check removes.
+root_tarball() {
+    local variant=$1 file=$2 codename hooks=() folder
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    folder=$(mktemp -d)
+    at_exit "rm -rf --one-file-system '$folder'"
+    # shellcheck disable=SC2016 # expanded by the shell that runs each hook
+    hooks=(--setup-hook='mkdir -p "$1/var/cache/apt/archives" && mount --bind /var/cache/apt/archives "$1/var/cache/apt/archives"'
+        --customize-hook='umount "$1/var/cache/apt/archives"')
+    # shellcheck disable=SC2154 # common.sh's
+    TMPDIR=$folder timeout 1800 unshare --mount --propagation private bash -c "$standard_descriptors_only" root-tarball \
+        mmdebstrap --quiet --mode=root --variant="$variant" --aptopt='Acquire::Check-Valid-Until "false"' \
+        "${hooks[@]}" "$codename" "$file" "$(scripts/debian-mirror)" </dev/null ||
+        fail "mmdebstrap cannot make a $variant root of $codename"
+}
+
+# The user that sbuild runs as: its unshare mode maps the chroot's users to the user's subordinate
+# ids, which useradd gives.
+sbuild_user=rotation-builder
+sbuild_ready() {
+    need sbuild mmdebstrap uidmap
+    id "$sbuild_user" >/dev/null 2>&1 || useradd --create-home "$sbuild_user"
+    # sbuild takes the chroot named for the changelog's distribution, unstable, as uploads name
+    # it: here a root of this machine's release.
+    local chroots
+    chroots=$(eval echo "~$sbuild_user")/.cache/sbuild
+    mkdir -p "$chroots"
+    root_tarball buildd "$chroots/unstable-$(dpkg --print-architecture).tar"
+    chown -R "$sbuild_user:" "$chroots"
+}
+
+# Builds the source package in the folder named, with sbuild: source and binary packages, beside
+# the source package, and the build's log in sbuild's .build file there.
+sbuild_package() {
+    local folder=$1 version
+    version=$(dpkg-parsechangelog -l docs/changelog -S Version)
+    sbuild_ready
+    chmod 755 "$(dirname "$folder")"
+    chown -R "$sbuild_user:" "$folder"
+    # sbuild's own lintian, piuparts and autopkgtest stay off: the caller runs each on what sbuild
+    # made, with its own options.
+    timeout 1800 su "$sbuild_user" --shell /bin/sh --command 'cd "$1" && exec sbuild --chroot-mode=unshare \
+        --dist=unstable --source --no-run-lintian --no-run-piuparts --no-run-autopkgtest "$2"' \
+        sbuild "$folder" "rotation_$version-1.dsc" >/dev/null ||
+        { tail -n 60 "$folder/rotation_$version-1_$(dpkg --print-architecture).build"; fail "sbuild fails"; }
+    grep -E '^(Status|Build-Time|Package-Time):' "$folder/rotation_$version-1_$(dpkg --print-architecture).build"
+}
+
+# autopkgtest on the throwaway root itself, with the packages of the .changes named.
+autopkgtest_package() {
+    need autopkgtest
+    local output
+    output=$(mktemp -d)
+    at_exit "rm -rf '$output'"
+    timeout 1800 autopkgtest --output-dir "$output" "$1" -- null || fail "autopkgtest fails"
+}
+
+# piuparts on the packages named, in a minimal root of this machine's release.
+piuparts_packages() {
+    need piuparts mmdebstrap
+    local base log codename
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    base=$(mktemp -d)
+    at_exit "rm -rf '$base'"
+    root_tarball minbase "$base/minbase.tar"
+    log=$base/piuparts.log
+    timeout 1800 piuparts --basetgz="$base/minbase.tar" --distribution="$codename" \
+        --mirror="$(scripts/debian-mirror)" "$@" >"$log" 2>&1 ||
+        { tail -n 60 "$log"; fail "piuparts fails"; }
+    grep -E 'INFO: PASS:' "$log"
+}
