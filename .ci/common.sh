@@ -199,7 +199,7 @@ copy_tree() {
 # one a line. The marker is an HTML comment, "<!-- ci: <name>. ...", on the line right above the
 # block's opening fence; the rest of the comment names the checks that run the block. The marked
 # blocks: README.md's quick-start (readme-run, readme) and installing (readme); HACKING.md's dev
-# (suites), benchmark (benchmark), release (upstream) and dist (distributions); docs/windows.md's
+# (suites), benchmark (benchmark), release (upstream) and artifacts (distributions); docs/windows.md's
 # windows (windows, windows-qt6).
 doc_block() {
     local block count

@@ -39,7 +39,10 @@ run(gzip -9 -n -c "${CPACK_ROTATION_CHANGELOG}" OUTPUT_FILE "${docs}/changelog.g
 file(COPY_FILE "${CPACK_RESOURCE_FILE_LICENSE}" "${docs}/copyright")
 
 # The debug symbols package, found by the program's build id. readelf speaks the builder's
-# language, so it is read in the C locale.
+# language, so it is read in the C locale. CPack's own (CPACK_DEBIAN_DEBUGINFO_PACKAGE) is not
+# used: CMake 3.25's lists the staging folder's absolute path in its md5sums, carries no
+# copyright, leaves the debug sections uncompressed (three times the size) and the program's
+# .comment in place, and lintian says so.
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C readelf --notes "${program}"
                 OUTPUT_VARIABLE notes COMMAND_ERROR_IS_FATAL ANY)
 if(NOT notes MATCHES "Build ID: ([0-9a-f][0-9a-f])([0-9a-f]+)")
