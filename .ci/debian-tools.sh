@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Sourced by .ci/distributions, after common.sh and debian-dir.sh: Debian's own tools, run on a
+# Sourced by .ci/distributions and .ci/cross-builds, after common.sh and debian-dir.sh: Debian's own tools, run on a
 # source package as Debian runs them on every upload. sbuild builds it in a clean chroot, so that
 # a build dependency left out fails; autopkgtest tests the installed package; piuparts installs
 # and purges it in a minimal root and finds anything left behind. They install packages and make
@@ -33,29 +33,37 @@ sbuild_ready() {
     need sbuild mmdebstrap uidmap
     id "$sbuild_user" >/dev/null 2>&1 || useradd --create-home "$sbuild_user"
     # sbuild takes the chroot named for the changelog's distribution, unstable, as uploads name
-    # it: here a root of this machine's release.
-    local chroots
-    chroots=$(eval echo "~$sbuild_user")/.cache/sbuild
-    mkdir -p "$chroots"
-    root_tarball buildd "$chroots/unstable-$(dpkg --print-architecture).tar"
-    chown -R "$sbuild_user:" "$chroots"
+    # it: here a root of this machine's release, made once for all the builds of a check.
+    local chroot
+    chroot=$(eval echo "~$sbuild_user")/.cache/sbuild/unstable-$(dpkg --print-architecture).tar
+    [ -f "$chroot" ] && return
+    mkdir -p "$(dirname "$chroot")"
+    root_tarball buildd "$chroot"
+    chown -R "$sbuild_user:" "$(dirname "$chroot")"
 }
 
-# Builds the source package in the folder named, with sbuild: source and binary packages, beside
-# the source package, and the build's log in sbuild's .build file there.
-sbuild_package() {
+# Runs sbuild, with the options named, on the source package in the folder named: the packages
+# and sbuild's log, its .build file, go beside the source package. sbuild's own lintian,
+# piuparts and autopkgtest stay off: the caller runs each on what sbuild made, with its own
+# options.
+sbuild_run() {
     local folder=$1 version
+    shift
     version=$(dpkg-parsechangelog -l docs/changelog -S Version)
     sbuild_ready
     chmod 755 "$(dirname "$folder")"
     chown -R "$sbuild_user:" "$folder"
-    # sbuild's own lintian, piuparts and autopkgtest stay off: the caller runs each on what sbuild
-    # made, with its own options.
-    timeout 1800 su "$sbuild_user" --shell /bin/sh --command 'cd "$1" && exec sbuild --chroot-mode=unshare \
-        --dist=unstable --source --no-run-lintian --no-run-piuparts --no-run-autopkgtest "$2"' \
-        sbuild "$folder" "rotation_$version-1.dsc" >/dev/null ||
-        { tail -n 60 "$folder/rotation_$version-1_$(dpkg --print-architecture).build"; fail "sbuild fails"; }
-    grep -E '^(Status|Build-Time|Package-Time):' "$folder/rotation_$version-1_$(dpkg --print-architecture).build"
+    timeout 1800 su "$sbuild_user" --shell /bin/sh --command 'cd "$1" && shift && exec sbuild --chroot-mode=unshare \
+        --dist=unstable --no-run-lintian --no-run-piuparts --no-run-autopkgtest "$@"' \
+        sbuild "$folder" "$@" "rotation_$version-1.dsc" >/dev/null
+}
+
+# Builds the source package in the folder named, with sbuild: source and binary packages.
+sbuild_package() {
+    local folder=$1 log
+    log=$folder/rotation_$(dpkg-parsechangelog -l docs/changelog -S Version)-1_$(dpkg --print-architecture).build
+    sbuild_run "$folder" --source || { tail -n 60 "$log"; fail "sbuild fails"; }
+    grep -E '^(Status|Build-Time|Package-Time):' "$log"
 }
 
 # autopkgtest on the throwaway root itself, with the packages of the .changes named.
