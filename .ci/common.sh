@@ -144,9 +144,7 @@ report_of() {
 # Whether a Debian package is installed; one that was removed but left its configuration files
 # is not.
 is_installed() {
-    local status
-    status=$(dpkg-query --show --showformat '${db:Status-Status}\n' "$1" 2>/dev/null || true)
-    grep -qx installed <<<"$status"
+    [ -z "$(scripts/missing-packages "$1")" ]
 }
 
 # Installs the Debian packages named that are not installed yet, through sudo when not root.
