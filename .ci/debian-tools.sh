@@ -1,9 +1,10 @@
 # shellcheck shell=bash
-# Sourced by .ci/distributions and .ci/cross-builds, after common.sh and debian-dir.sh: Debian's own tools, run on a
-# source package as Debian runs them on every upload. sbuild builds it in a clean chroot, so that
-# a build dependency left out fails; autopkgtest tests the installed package; piuparts installs
-# and purges it in a minimal root and finds anything left behind. They install packages and make
-# users, so they run only in a throwaway root (CI's).
+# Sourced by .ci/distributions, .ci/cross-builds and .ci/package, after common.sh (and
+# debian-dir.sh where a source package is built): Debian's own tools, run as Debian runs them on
+# every upload. sbuild builds a source package in a clean chroot, so that a build dependency left
+# out fails; autopkgtest tests the installed package; piuparts installs and purges packages in a
+# minimal root and finds anything left behind. They install packages and make users, so they run
+# only in a throwaway root (CI's).
 
 # A tarball of a fresh root of this machine's release, of the variant named (buildd, minbase),
 # made by mmdebstrap into the file named, from the mirror that apt uses here. The packages that
@@ -53,9 +54,10 @@ sbuild_run() {
     sbuild_ready
     chmod 755 "$(dirname "$folder")"
     chown -R "$sbuild_user:" "$folder"
-    timeout 1800 su "$sbuild_user" --shell /bin/sh --command 'cd "$1" && shift && exec sbuild --chroot-mode=unshare \
+    # su takes options up to its "--", and passes what follows the user on to the shell.
+    timeout 1800 su --shell /bin/sh --command 'cd "$1" && shift && exec sbuild --chroot-mode=unshare \
         --dist=unstable --no-run-lintian --no-run-piuparts --no-run-autopkgtest "$@"' \
-        sbuild "$folder" "$@" "rotation_$version-1.dsc" >/dev/null
+        -- "$sbuild_user" sbuild "$folder" "$@" "rotation_$version-1.dsc" >/dev/null
 }
 
 # Builds the source package in the folder named, with sbuild: source and binary packages.
@@ -75,17 +77,20 @@ autopkgtest_package() {
     timeout 1800 autopkgtest --output-dir "$output" "$1" -- null || fail "autopkgtest fails"
 }
 
-# piuparts on the packages named, in a minimal root of this machine's release.
+# piuparts on the packages named, in a minimal root of this machine's release, made once for all
+# the calls of a check.
+piuparts_base=
 piuparts_packages() {
     need piuparts mmdebstrap
-    local base log codename
+    local codename
     codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    base=$(mktemp -d)
-    at_exit "rm -rf '$base'"
-    root_tarball minbase "$base/minbase.tar"
-    log=$base/piuparts.log
-    timeout 1800 piuparts --basetgz="$base/minbase.tar" --distribution="$codename" \
-        --mirror="$(scripts/debian-mirror)" "$@" >"$log" 2>&1 ||
-        { tail -n 60 "$log"; fail "piuparts fails"; }
-    grep -E 'INFO: PASS:' "$log"
+    if [ -z "$piuparts_base" ]; then
+        piuparts_base=$(mktemp -d)
+        at_exit "rm -rf '$piuparts_base'"
+        root_tarball minbase "$piuparts_base/minbase.tar"
+    fi
+    timeout 1800 piuparts --basetgz="$piuparts_base/minbase.tar" --distribution="$codename" \
+        --mirror="$(scripts/debian-mirror)" "$@" >"$piuparts_base/piuparts.log" 2>&1 ||
+        { tail -n 60 "$piuparts_base/piuparts.log"; fail "piuparts fails"; }
+    grep -E 'INFO: PASS:' "$piuparts_base/piuparts.log"
 }
