@@ -294,8 +294,16 @@ remove_wine_sockets() {
 at_exit remove_wine_sockets
 
 # Makes the folder named the Wine prefix that wine uses from now on, which Wine fills on its first
-# run.
+# run. Wine's display drivers look for the user's desktop session: they find none, quietly, in a
+# runtime folder of the check's own, empty (Wayland's library, with none at all, says so on the
+# standard error of whichever program Wine starts its desktop for).
 wine_prefix() {
+    if [ -z "${wine_runtime:-}" ]; then
+        wine_runtime=$(mktemp -d)
+        at_exit "rm -rf '$wine_runtime'"
+        export XDG_RUNTIME_DIR=$wine_runtime
+        unset DISPLAY WAYLAND_DISPLAY
+    fi
     export WINEPREFIX=$1
     mkdir "$WINEPREFIX"
     wine_sockets+=("server-$(stat -c '%D' "$WINEPREFIX")-$(printf '%x' "$(stat -c '%i' "$WINEPREFIX")")")
