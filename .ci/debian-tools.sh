@@ -80,11 +80,18 @@ sbuild_run() {
         -- "$sbuild_user" sbuild "$folder" "$@" "rotation_$version-1.dsc" >/dev/null
 }
 
+# Shows why the build whose sbuild log is named failed: CMake's errors, which lie above the
+# CMakeCache.txt that debhelper dumps after them, and the log's end.
+sbuild_failure() {
+    grep -A 12 '^CMake Error' "$1" || true
+    tail -n 60 "$1"
+}
+
 # Builds the source package in the folder named, with sbuild: source and binary packages.
 sbuild_package() {
     local folder=$1 log
     log=$folder/rotation_$(dpkg-parsechangelog -l docs/changelog -S Version)-1_$(dpkg --print-architecture).build
-    sbuild_run "$folder" --source || { tail -n 60 "$log"; fail "sbuild fails"; }
+    sbuild_run "$folder" --source || { sbuild_failure "$log"; fail "sbuild fails"; }
     grep -E '^(Status|Build-Time|Package-Time):' "$log"
 }
 
