@@ -92,7 +92,7 @@ sbuild_package() {
     local folder=$1 log
     log=$folder/rotation_$(dpkg-parsechangelog -l docs/changelog -S Version)-1_$(dpkg --print-architecture).build
     sbuild_run "$folder" --source || { sbuild_failure "$log"; fail "sbuild fails"; }
-    grep -E '^(Status|Build-Time|Package-Time):' "$log"
+    grep -E '^(Status|Install-Time|Build-Time|Package-Time):' "$log"
 }
 
 # autopkgtest on the throwaway root itself, with the packages of the .changes named.
