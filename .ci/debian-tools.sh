@@ -54,7 +54,7 @@ sbuild_ready() {
     need sbuild mmdebstrap uidmap
     id "$sbuild_user" >/dev/null 2>&1 || useradd --create-home "$sbuild_user"
     # sbuild takes the chroot named for the changelog's distribution, unstable, as uploads name
-    # it: here a root of this machine's release, made once for all the builds of a check.
+    # it: here a root of this machine's release, taken once for all the builds of a check.
     local chroot
     chroot=$(eval echo "~$sbuild_user")/.cache/sbuild/unstable-$(dpkg --print-architecture).tar
     [ -f "$chroot" ] && return
@@ -104,7 +104,7 @@ autopkgtest_package() {
     timeout 1800 autopkgtest --output-dir "$output" "$1" -- null || fail "autopkgtest fails"
 }
 
-# piuparts on the packages named, in a minimal root of this machine's release, made once for all
+# piuparts on the packages named, in a minimal root of this machine's release, taken once for all
 # the calls of a check.
 piuparts_base=
 piuparts_packages() {
