@@ -193,6 +193,15 @@ copy_tree() {
     tar --exclude=./build -cf - . | tar -C "$1" --no-same-owner -xf -
 }
 
+# Makes the folder named afresh, for the check's builds, and removes it when the check ends. A
+# folder under build/ has the same path from run to run, so the compiler cache, which hashes the
+# folders in the compile lines, serves the builds made there as it serves the tree's own.
+build_folder() {
+    rm -rf "$1"
+    mkdir -p "$1"
+    at_exit "rm -rf '$1'"
+}
+
 # The sh block that a document marks for CI: its commands exactly as the document shows them,
 # one a line. The marker is an HTML comment, "<!-- ci: <name>. ...", on the line right above the
 # block's opening fence; the rest of the comment names the checks that run the block. The marked
