@@ -12,6 +12,10 @@ host_arch=$(dpkg --print-architecture)
 # shellcheck disable=SC2034
 release=$(. /etc/os-release && echo "$PRETTY_NAME")
 [ -z "${ROTATION_CI_ROLES:-}" ] || release="$ROTATION_CI_ROLES: $release"
+# The project's folder in the user's cache, which lasts from run to run (docs/ci.md lists what it
+# holds).
+# shellcheck disable=SC2034
+user_cache=${XDG_CACHE_HOME:-$HOME/.cache}/rotation
 
 # Under pipefail, `writer | grep -q` fails at random: grep stops at the first match and the writer
 # may die of SIGPIPE. So outputs are read whole into a variable before they are searched.

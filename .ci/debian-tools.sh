@@ -26,7 +26,8 @@ root_tarball() {
         --setup-hook='mkdir -p "$1/var/cache/apt/archives" && mount --bind /var/cache/apt/archives "$1/var/cache/apt/archives"'
         --customize-hook='umount "$1/var/cache/apt/archives"')
     key=$({ cat "$release"; dpkg --print-architecture; mmdebstrap --version; printf '%s\n' "${options[@]}"; } | sha256sum | cut -c 1-16)
-    cache=${XDG_CACHE_HOME:-$HOME/.cache}/rotation/roots
+    # shellcheck disable=SC2154 # common.sh's
+    cache=$user_cache/roots
     mkdir -p "$cache"
     name=$codename-$variant
     tarball=$cache/$name-$key.tar
