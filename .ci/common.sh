@@ -190,6 +190,52 @@ only_in_ci() {
 # shellcheck disable=SC2016,SC2034 # expanded by the shell that runs it; for the sourcing checks
 standard_descriptors_only='for fd in /proc/$$/fd/*; do fd=${fd##*/}; [ "$fd" -le 2 ] || eval "exec $fd>&-"; done; exec "$@"'
 
+# Downloads the Release file of the suite or codename named from the mirror named, into the file
+# named.
+download_release() {
+    timeout 120 /usr/lib/apt/apt-helper -o "APT::Sandbox::User=$(id -un)" download-file \
+        "${1%/}/dists/$2/Release" "$3" >/dev/null
+}
+
+# Usage: root_image <name> <Release file> <codename> <mirror> <destination> <option>... [-- <hook>...]
+# A root of that release, as mmdebstrap makes it from the mirror with the options given, copied
+# as a tarball to the destination named *.tar, or else unpacked into that folder. It is made once
+# and kept in the user's cache folder, under a key of all it is made of: the mirror's Release file
+# of the release, the architecture, mmdebstrap's version and those options. The hooks after "--"
+# lend mmdebstrap a folder of kept packages, and are no part of the key. A tarball of another key
+# is removed as the new one comes. Checks that want one at once wait for the one that makes it.
+# mmdebstrap runs in a mount and pid namespace of its own, so that a bind mount that it leaves on
+# failure goes with it, and so does any process. A mirror that stalls fails within the half hour.
+root_image() {
+    local name=$1 release=$2 codename=$3 mirror=$4 destination=$5 options=() key cache tarball making
+    shift 5
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+    [ $# -eq 0 ] || shift
+    key=$({ cat "$release"; dpkg --print-architecture; mmdebstrap --version; printf '%s\n' "${options[@]}"; } | sha256sum | cut -c 1-16)
+    cache=$user_cache/roots
+    mkdir -p "$cache"
+    tarball=$cache/$name-$key.tar
+    exec 9>"$cache/$name.lock"
+    flock -w 1800 9 || fail "waited 30 minutes for another check's $name root"
+    if [ ! -f "$tarball" ]; then
+        making=$(mktemp -d "$cache/making.XXXXXX")
+        at_exit "rm -rf --one-file-system '$making'"
+        TMPDIR=$making timeout 1800 unshare --mount --propagation private --pid --fork --kill-child --mount-proc \
+            bash -c "$standard_descriptors_only" root-image \
+            mmdebstrap "${options[@]}" "$@" "$codename" "$making/root.tar" "$mirror" </dev/null ||
+            fail "mmdebstrap cannot make the $name root"
+        find "$cache" -maxdepth 1 -name "$name-*.tar" -delete
+        mv "$making/root.tar" "$tarball"
+        rm -rf "$making"
+    fi
+    if [[ $destination == *.tar ]]; then
+        cp "$tarball" "$destination"
+    else
+        tar -C "$destination" --numeric-owner --xattrs --xattrs-include='*' -xf "$tarball"
+    fi
+    exec 9>&-
+}
+
 # Copies the tree, without its builds, into the folder named, owned by the user who copies: git
 # refuses to read a work tree that another user owns.
 copy_tree() {

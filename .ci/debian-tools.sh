@@ -6,46 +6,26 @@
 # minimal root and finds anything left behind. They install packages and make users, so they run
 # only in a throwaway root (CI's).
 
+# The packages of these tools, which the root of a check that sources this file may come with.
+# shellcheck disable=SC2034 # for the sourcing checks
+debian_tools=(sbuild mmdebstrap uidmap autopkgtest piuparts)
+
 # Copies into the file named a tarball of a fresh root of this machine's release, of the variant
-# named (buildd, minbase), that mmdebstrap made from the mirror that apt uses here. The tarball is
-# kept in the user's cache folder under a key of all it is made of: the mirror's Release file of
-# the release, the architecture, mmdebstrap's version and options. Checks that want it at once wait
-# for the one that makes it; a tarball of another key is removed as the new one comes. The packages
-# that this root has downloaded serve mmdebstrap, and what it downloads stays for the next run. The
-# mirror serves testing as a snapshot whose Release file may be past its Valid-Until date. dpkg
-# need not sync in a root that is thrown away. mmdebstrap runs in a mount namespace of its own, so
-# that a bind mount that it leaves on failure goes with it.
+# named (buildd, minbase), that mmdebstrap made from the mirror that apt uses here (root_image).
+# The packages that this root has downloaded serve mmdebstrap, and what it downloads stays for the
+# next run. The mirror serves testing as a snapshot whose Release file may be past its Valid-Until
+# date. dpkg need not sync in a root that is thrown away.
 root_tarball() {
-    local variant=$1 file=$2 codename release options=() key cache name tarball making
+    local variant=$1 file=$2 codename release
     codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
     release=$(find /var/lib/apt/lists -maxdepth 1 -name "*_dists_${codename}_InRelease" -o -name "*_dists_${codename}_Release" | head -n 1)
     [ -n "$release" ] || fail "apt has no Release file of $codename: apt-get update first"
     # shellcheck disable=SC2016 # expanded by the shell that runs each hook
-    options=(--quiet --mode=root --variant="$variant" --aptopt='Acquire::Check-Valid-Until "false"'
-        --dpkgopt=force-unsafe-io
-        --setup-hook='mkdir -p "$1/var/cache/apt/archives" && mount --bind /var/cache/apt/archives "$1/var/cache/apt/archives"'
-        --customize-hook='umount "$1/var/cache/apt/archives"')
-    key=$({ cat "$release"; dpkg --print-architecture; mmdebstrap --version; printf '%s\n' "${options[@]}"; } | sha256sum | cut -c 1-16)
-    # shellcheck disable=SC2154 # common.sh's
-    cache=$user_cache/roots
-    mkdir -p "$cache"
-    name=$codename-$variant
-    tarball=$cache/$name-$key.tar
-    exec 9>"$cache/$name.lock"
-    flock -w 1800 9 || fail "waited 30 minutes for another check's $name root"
-    if [ ! -f "$tarball" ]; then
-        making=$(mktemp -d "$cache/making.XXXXXX")
-        at_exit "rm -rf --one-file-system '$making'"
-        # shellcheck disable=SC2154 # common.sh's
-        TMPDIR=$making timeout 1800 unshare --mount --propagation private bash -c "$standard_descriptors_only" root-tarball \
-            mmdebstrap "${options[@]}" "$codename" "$making/root.tar" "$(scripts/debian-mirror)" </dev/null ||
-            fail "mmdebstrap cannot make a $variant root of $codename"
-        find "$cache" -maxdepth 1 -name "$name-*.tar" -delete
-        mv "$making/root.tar" "$tarball"
-        rm -rf "$making"
-    fi
-    cp "$tarball" "$file"
-    exec 9>&-
+    root_image "$codename-$variant" "$release" "$codename" "$(scripts/debian-mirror)" "$file" \
+        --quiet --mode=root --variant="$variant" --aptopt='Acquire::Check-Valid-Until "false"' \
+        --dpkgopt=force-unsafe-io \
+        -- --setup-hook='mkdir -p "$1/var/cache/apt/archives" && mount --bind /var/cache/apt/archives "$1/var/cache/apt/archives"' \
+        --customize-hook='umount "$1/var/cache/apt/archives"'
 }
 
 # The user that sbuild runs as: its unshare mode maps the chroot's users to the user's subordinate

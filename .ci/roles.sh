@@ -15,8 +15,7 @@ checks_of() {
 suite_codename() {
     local mirror=$1 suite=$2 folder codename
     folder=$(mktemp -d)
-    timeout 120 /usr/lib/apt/apt-helper -o "APT::Sandbox::User=$(id -un)" download-file \
-        "${mirror%/}/dists/$suite/Release" "$folder/Release" >/dev/null ||
+    download_release "$mirror" "$suite" "$folder/Release" ||
         { rm -rf "$folder"; fail "cannot read $suite's Release file from $mirror"; }
     codename=$(awk '$1 == "Codename:" { print $2; exit }' "$folder/Release")
     rm -rf "$folder"
