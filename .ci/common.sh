@@ -203,7 +203,8 @@ download_release() {
 # and kept in the user's cache folder, under a key of all it is made of: the mirror's Release file
 # of the release, the architecture, mmdebstrap's version and those options. The hooks after "--"
 # lend mmdebstrap a folder of kept packages, and are no part of the key. A tarball of another key
-# is removed as the new one comes. Checks that want one at once wait for the one that makes it.
+# is removed as the new one comes, and so is any that no check took for a week. Checks that want
+# one at once wait for the one that makes it.
 # mmdebstrap runs in a mount and pid namespace of its own, so that a bind mount that it leaves on
 # failure goes with it, and so does any process. A mirror that stalls fails within the half hour.
 root_image() {
@@ -224,10 +225,12 @@ root_image() {
             bash -c "$standard_descriptors_only" root-image \
             mmdebstrap "${options[@]}" "$@" "$codename" "$making/root.tar" "$mirror" </dev/null ||
             fail "mmdebstrap cannot make the $name root"
-        find "$cache" -maxdepth 1 -name "$name-*.tar" -delete
+        # A key is 16 characters: the name of another root may begin with this one's.
+        find "$cache" -maxdepth 1 \( -name "$name-????????????????.tar" -o -name '*.tar' -mtime +7 \) -delete
         mv "$making/root.tar" "$tarball"
         rm -rf "$making"
     fi
+    touch "$tarball"
     if [[ $destination == *.tar ]]; then
         cp "$tarball" "$destination"
     else
