@@ -4,10 +4,11 @@
 set -euo pipefail
 # Whatever a check starts ends with it. Run as root, the check is the first process of a pid
 # namespace of its own, with its own /proc: when it ends, the kernel ends whatever it left there,
-# a daemon that left its tree too. Without root, on_exit below ends what is still in its tree.
+# a daemon that left its tree too. Without root, or where root may make no namespace (in an
+# unprivileged container, say), on_exit below ends what is still in its tree.
 # unshare passes a hangup on as TERM, and leaves Ctrl-C and TERM to the check, which gets them
 # too when they go to its process group, as a terminal's and timeout's do.
-if [ "$$" != 1 ] && [ "$(id -u)" = 0 ]; then
+if [ "$$" != 1 ] && [ "$(id -u)" = 0 ] && unshare --pid --fork --mount-proc true 2>/dev/null; then
     exec unshare --pid --kill-child=SIGTERM --mount-proc bash "$0" "$@"
 fi
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
