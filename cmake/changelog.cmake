@@ -1,7 +1,9 @@
 # docs/changelog, in Debian's format, is the one place for the version and the release date: its
 # top entry, "rotation (<version>) ..." up to its " -- <maintainer>  <date>" line, gives the
-# project's version (changelog_version), the manual page's date (changelog_day) and the package's
-# time stamps (changelog_epoch). A new entry makes the next build configure again.
+# project's version (changelog_version), the manual page's date (changelog_day) and the source
+# tarball's time stamps (changelog_epoch). A new entry makes the next build configure again.
+# Scripts read the version here too: `cmake -P cmake/changelog.cmake`, from the top of the tree,
+# prints it.
 set(changelog "${CMAKE_CURRENT_SOURCE_DIR}/docs/changelog")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${changelog}")
 file(STRINGS "${changelog}" changelog_top LIMIT_COUNT 1)
@@ -73,4 +75,8 @@ math(EXPR day_written "100 + ${day}")
 string(SUBSTRING "${day_written}" 1 2 day_written)
 if(NOT written STREQUAL "${day_written} ${month_written} ${year} ${hour}:${minute}:${second}")
     message(FATAL_ERROR "docs/changelog: the date \"${changelog_date}\" is no date")
+endif()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${changelog_version}")
 endif()

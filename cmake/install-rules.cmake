@@ -1,7 +1,6 @@
 # Plain files, as every distribution expects of an upstream install: the program, its manual
 # page and its message catalogs. Where the licence goes is each distribution's rule, and
-# compressing, stripping and Debian's file names are the Debian package's business
-# (cmake/debian-package.cmake).
+# compressing, stripping and Debian's file names are its packaging's business (debian/).
 include(GNUInstallDirs)
 
 set(rotation_folders "${CMAKE_INSTALL_BINDIR}")
