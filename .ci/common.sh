@@ -1,26 +1,20 @@
 # shellcheck shell=bash
-# Sourced by every check in .ci/: each runs alone from the project's root (bash .ci/<check>),
-# installs the Debian packages it needs and stops at the first failure, naming it.
+# Sourced by every script in .ci/: each check runs alone from the project's root (bash .ci/<check>)
+# and installs the Debian packages it needs. A check makes many proofs: each that fails is a
+# finding (fault), said at once, and the check goes on to its next proof; it fails at its end,
+# listing them all. Only a finding after which nothing else can be proven ends it at once (fail).
 set -euo pipefail
-# Whatever a check starts ends with it. Run as root, the check is the first process of a pid
-# namespace of its own, with its own /proc: when it ends, the kernel ends whatever it left there,
-# a daemon that left its tree too. Without root, or where root may make no namespace (in an
-# unprivileged container, say), on_exit below ends what is still in its tree.
-# unshare passes a hangup on as TERM, and leaves Ctrl-C and TERM to the check, which gets them
-# too when they go to its process group, as a terminal's and timeout's do.
-if [ "$$" != 1 ] && [ "$(id -u)" = 0 ] && unshare --pid --fork --mount-proc true 2>/dev/null; then
-    exec unshare --pid --kill-child=SIGTERM --mount-proc bash "$0" "$@"
-fi
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 export DEBIAN_FRONTEND=noninteractive
 check=${0##*/}
-# For the checks that source this file.
+# For the scripts that source this file.
 # shellcheck disable=SC2034
 host_arch=$(dpkg --print-architecture)
-# The release, with the roles that CI runs the checks for on it (.ci/run), as its record names it.
+# This machine's release, as CI names it: its codename, after the roles that CI runs the checks
+# for on it (.ci/lane sets ROTATION_CI_ROLES), as in "stable: trixie".
+codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
 # shellcheck disable=SC2034
-release=$(. /etc/os-release && echo "$PRETTY_NAME")
-[ -z "${ROTATION_CI_ROLES:-}" ] || release="$ROTATION_CI_ROLES: $release"
+release=${ROTATION_CI_ROLES:+$ROTATION_CI_ROLES: }$codename
 # The project's folder in the user's cache, which lasts from run to run (docs/ci.md lists what it
 # holds).
 # shellcheck disable=SC2034
@@ -29,27 +23,64 @@ user_cache=${XDG_CACHE_HOME:-$HOME/.cache}/rotation
 # Under pipefail, `writer | grep -q` fails at random: grep stops at the first match and the writer
 # may die of SIGPIPE. So outputs are read whole into a variable before they are searched.
 
-fail() {
+# A proof that failed: said now, added to the run's record, and kept in the check's list of
+# findings: a file, named after the check's process, so that a subshell's findings count too.
+findings=${TMPDIR:-/tmp}/rotation-$check-findings.$$
+rm -f "$findings"
+fault() {
+    local finding=${*//$'\n'/ / }
     echo "ci/$check: $*" >&2
+    printf '%s\n' "$finding" >>"$findings"
+    record failed "$check" "$finding"
+}
+
+# A finding after which the check cannot go on.
+fail() {
+    fault "$@"
+    exit 1
+}
+
+# A check that takes what an earlier check made, and cannot run without it, says so when it is
+# missing and ends, not run.
+needs() {
+    local earlier=$1 path=$2
+    [ ! -e "$path" ] || return 0
+    echo "ci/$check: not run: needs $earlier, which makes $path" >&2
+    record notrun "$check" "needs $earlier"
     exit 1
 }
 
 # Whatever a check starts, it ends when the check ends, however it ends: failure, Ctrl-C, kill,
 # the terminal closing. Every process still running below the check is ended first, then the
-# commands registered with at_exit run, last registered first.
+# commands registered with at_exit run, last registered first. A check that a command stopped
+# (one that failed where nothing expected it to) or a signal has that as its finding. A check
+# with findings fails, listing them.
 cleanups=()
 at_exit() {
     cleanups=("$1" "${cleanups[@]}")
 }
+stopped_at=
 on_exit() {
+    local status=$? command
     end_descendants
-    local command
     for command in "${cleanups[@]}"; do eval "$command" || true; done
+    if [ "$status" -ne 0 ] && [ -n "$stopped_at" ]; then
+        fault "stopped: $stopped_at"
+    fi
+    if [ -s "$findings" ]; then
+        printf '\nci/%s failed, with these findings:\n' "$check" >&2
+        sed 's/^/- /' "$findings" >&2
+        rm -f "$findings"
+        status=1
+    fi
+    exit "$status"
 }
+set -E
+trap 'stopped_at="${BASH_SOURCE[0]}, line $LINENO: $BASH_COMMAND failed"' ERR
 trap on_exit EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
+trap 'stopped_at=SIGINT; exit 130' INT
+trap 'stopped_at=SIGTERM; exit 143' TERM
+trap 'stopped_at=SIGHUP; exit 129' HUP
 
 # Every process, one line each: "pid ppid session name", read from /proc/<pid>/stat, which holds
 # "pid (name) state ppid group session ..." with a name that may hold spaces and parentheses.
@@ -163,7 +194,7 @@ is_installed() {
 # Installs the Debian packages named that are not installed yet, through sudo when not root.
 # Apt runs only then, so a contributor who has them all needs no root.
 need() {
-    scripts/install-missing "$@"
+    scripts/install-missing "$@" || fail "cannot install $*"
 }
 
 # For the checks that install the rotation package: it must not be installed before, and it goes,
@@ -190,6 +221,59 @@ installable() {
 only_in_ci() {
     [ "${CI:-}" = true ] ||
         fail "$1; it runs only with CI=true (CI itself, or a throwaway root made by .ci/fresh-root)"
+}
+
+# For checks that change the machine for good: they run only in a throwaway root.
+only_in_throwaway_root() {
+    [ "${ROTATION_THROWAWAY_ROOT:-}" = true ] ||
+        fail "$1; it runs only in a throwaway root, as in: sudo CI=true bash .ci/fresh-root $codename bash .ci/lane $check"
+}
+
+# The program's version, as the build reads it from docs/changelog.
+program_version() {
+    cmake -P cmake/changelog.cmake
+}
+
+# The Debian package's version, as debian/changelog's top line gives it, "rotation (<version>) ...":
+# the program's, and the package's revision. Read so, it needs no Debian tool installed.
+package_version() {
+    sed -n '1s/^rotation (\([^)]*\)) .*/\1/p' debian/changelog
+}
+
+# Whether the program named is hardened as Debian hardens its own programs, as hardening-check
+# (Debian: devscripts) reads it: position-independent, stack protected, fortified, its relocations
+# read-only after immediate binding. -fcf-protection instruments the code wherever it is given:
+# on amd64, main must start with endbr64 (main is found in the file named that holds the
+# program's symbols, where it is stripped). But the linker marks the program as protected (the ELF
+# property that hardening-check reads as "Control flow integrity") only where every object it
+# links carries that mark, the C library's start files among them, which not every release's
+# give: the mark is required where a program linked here with -fcf-protection gets it.
+hardened() {
+    local program=$1 symbols=${2:-$1} report feature features lacking=() trivial properties main
+    features=("Position Independent Executable" "Stack protected" "Fortify Source functions"
+        "Read-only relocations" "Immediate binding")
+    trivial=$(mktemp -d)
+    printf 'int main() { return 0; }\n' >"$trivial/main.cpp"
+    g++ -fcf-protection "$trivial/main.cpp" -o "$trivial/main"
+    properties=$(LC_ALL=C readelf --notes "$trivial/main")
+    rm -rf "$trivial"
+    if grep -q 'IBT' <<<"$properties"; then
+        echo "== a program linked here with -fcf-protection is marked as protected: required"
+        features+=("Control flow integrity")
+    else
+        echo "== a program linked here with -fcf-protection is not marked as protected: not required"
+    fi
+    report=$(LC_ALL=C hardening-check "$program" || true)
+    echo "$report"
+    for feature in "${features[@]}"; do
+        grep -q "^ $feature: yes" <<<"$report" || lacking+=("$feature")
+    done
+    if [ "$host_arch" = amd64 ]; then
+        main=$(LC_ALL=C nm "$symbols" | awk '$3 == "main" { print $1 }')
+        [ -n "$main" ] && [[ $(LC_ALL=C objdump --disassemble --no-show-raw-insn --start-address=0x"$main" \
+            --stop-address=$((0x$main + 4)) "$program") == *endbr64* ]] || lacking+=("endbr64 at the start of main")
+    fi
+    [ ${#lacking[@]} -eq 0 ] || { echo "$program lacks: ${lacking[*]}" >&2; return 1; }
 }
 
 # A script for bash -c that runs its arguments with only the standard descriptors open:
@@ -266,10 +350,7 @@ build_folder() {
 
 # The sh block that a document marks for CI: its commands exactly as the document shows them,
 # one a line. The marker is an HTML comment, "<!-- ci: <name>. ...", on the line right above the
-# block's opening fence; the rest of the comment names the checks that run the block. The marked
-# blocks: README.md's quick-start (readme-run, readme) and installing (readme); HACKING.md's dev
-# (suites), benchmark (benchmark), release (upstream) and artifacts (distributions); docs/windows.md's
-# windows (windows, windows-qt6).
+# block's opening fence; the rest of the comment names the checks that run the block.
 doc_block() {
     local block count
     count=$(grep -c -F -- "<!-- ci: $2." "$1" || true)
@@ -289,10 +370,10 @@ doc_command() {
     printf '%s\n' "$command"
 }
 
-# Configures and builds a preset.
+# Configures and builds a preset; a finding where it does not.
 build_preset() {
-    cmake --preset "$1" || fail "the $1 preset does not configure"
-    cmake --build --preset "$1" -j "$(nproc)" || fail "the $1 build fails"
+    cmake --preset "$1" || { fault "the $1 preset does not configure"; return 1; }
+    cmake --build --preset "$1" -j "$(nproc)" || { fault "the $1 build fails"; return 1; }
 }
 
 # Builds a UTF-8 locale (fr_FR.UTF-8, say) with localedef into the folder named, which the
@@ -315,35 +396,26 @@ cross_architectures() {
     awk -F'\t' '!/^#/ && $6 == "cross" { print $1 }' .ci/processors.tsv
 }
 
-# Adds a line to the record that .ci/run keeps of the whole run, when there is one: the release,
-# then the fields given, tab-separated.
+# Adds a line to the run's record that .ci/lane names, when there is one: this release, then
+# the fields given, tab-separated, on one line.
 record() {
-    [ -z "${ROTATION_CI_RECORD:-}" ] && return
-    (IFS=$'\t' && printf '%s\n' "$release	$*") >>"$ROTATION_CI_RECORD"
+    [ -n "${ROTATION_CI_RECORD:-}" ] || return 0
+    local line
+    line=$(IFS=$'\t' && echo "$release	$*")
+    printf '%s\n' "${line//$'\n'/ / }" >>"$ROTATION_CI_RECORD"
 }
 
-# Runs a preset's test suite, with any environment given before it (env -i ...). A skipped test
-# fails the check: in CI every test must run. ctest shows what each test printed only when it
-# is verbose, and QtTest's "SKIP" lines are how a skip shows.
+# Runs a preset's test suite, with any environment given before it (env -i ...); a finding where
+# a test fails or skips: in CI every test must run. ctest shows what each test printed only when
+# it is verbose, and QtTest's "SKIP" lines are how a skip shows.
 run_tests() {
     local preset=${*: -1} output skipped
     output=$(mktemp)
     at_exit "rm -f '$output'"
     "${@:1:$#-1}" ctest --preset "$preset" --verbose | tee "$output" ||
-        fail "the tests of the $preset build fail${2:+ under ${*:1:$#-1}}"
+        { fault "the tests of the $preset build fail${2:+ under ${*:1:$#-1}}"; return 1; }
     skipped=$(grep -E '^[0-9]+: SKIP ' "$output" || true)
-    [ -z "$skipped" ] || fail "tests were skipped in the $preset build: $skipped"
-}
-
-# lintian, with its temporary files in a folder of the check's own: it leaves some behind when it
-# finds something.
-lint() {
-    local folder status=0
-    folder=$(mktemp -d)
-    at_exit "rm -rf '$folder'"
-    TMPDIR=$folder lintian "$@" || status=$?
-    rm -rf "$folder"
-    return "$status"
+    [ -z "$skipped" ] || { fault "tests were skipped in the $preset build: $skipped"; return 1; }
 }
 
 # Wine, for the Windows builds: quiet, with no Mono or Gecko to install, in prefixes of the check's

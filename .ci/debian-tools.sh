@@ -1,14 +1,11 @@
 # shellcheck shell=bash
-# Sourced by .ci/distributions, .ci/cross-builds and .ci/package, after common.sh (and
-# debian-dir.sh where a source package is built): Debian's own tools, run as Debian runs them on
-# every upload. sbuild builds a source package in a clean chroot, so that a build dependency left
-# out fails; autopkgtest tests the installed package; piuparts installs and purges packages in a
-# minimal root and finds anything left behind. They install packages and make users, so they run
-# only in a throwaway root (CI's).
-
-# The packages of these tools, which the root of a check that sources this file may come with.
-# shellcheck disable=SC2034 # for the sourcing checks
-debian_tools=(sbuild mmdebstrap uidmap autopkgtest piuparts)
+# codename is common.sh's, which the checks source first.
+# shellcheck disable=SC2154
+# Sourced by .ci/package and .ci/cross-builds, after common.sh: Debian's own tools, run as Debian
+# runs them on every upload. sbuild builds a source package in a clean chroot, so that a build
+# dependency left out fails; autopkgtest tests the installed package; piuparts installs and purges
+# packages in a minimal root and finds anything left behind. They install packages and make
+# users, so the checks that run them run only in a throwaway root.
 
 # Copies into the file named a tarball of a fresh root of this machine's release, of the variant
 # named (buildd, minbase), that mmdebstrap made from the mirror that apt uses here (root_image).
@@ -16,12 +13,11 @@ debian_tools=(sbuild mmdebstrap uidmap autopkgtest piuparts)
 # next run. The mirror serves testing as a snapshot whose Release file may be past its Valid-Until
 # date. dpkg need not sync in a root that is thrown away.
 root_tarball() {
-    local variant=$1 file=$2 codename release
-    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    release=$(find /var/lib/apt/lists -maxdepth 1 -name "*_dists_${codename}_InRelease" -o -name "*_dists_${codename}_Release" | head -n 1)
-    [ -n "$release" ] || fail "apt has no Release file of $codename: apt-get update first"
+    local variant=$1 file=$2 release_file
+    release_file=$(find /var/lib/apt/lists -maxdepth 1 -name "*_dists_${codename}_InRelease" -o -name "*_dists_${codename}_Release" | head -n 1)
+    [ -n "$release_file" ] || fail "apt has no Release file of $codename: apt-get update first"
     # shellcheck disable=SC2016 # expanded by the shell that runs each hook
-    root_image "$codename-$variant" "$release" "$codename" "$(scripts/debian-mirror)" "$file" \
+    root_image "$codename-$variant" "$release_file" "$codename" "$(scripts/debian-mirror)" "$file" \
         --quiet --mode=root --variant="$variant" --aptopt='Acquire::Check-Valid-Until "false"' \
         --dpkgopt=force-unsafe-io \
         -- --setup-hook='mkdir -p "$1/var/cache/apt/archives" && mount --bind /var/cache/apt/archives "$1/var/cache/apt/archives"' \
@@ -32,7 +28,6 @@ root_tarball() {
 # ids, which useradd gives.
 sbuild_user=rotation-builder
 sbuild_ready() {
-    need sbuild mmdebstrap uidmap
     id "$sbuild_user" >/dev/null 2>&1 || useradd --create-home "$sbuild_user"
     # sbuild takes the chroot named for the changelog's distribution, unstable, as uploads name
     # it: here a root of this machine's release, taken once for all the builds of a check.
@@ -44,61 +39,60 @@ sbuild_ready() {
     chown -R "$sbuild_user:" "$(dirname "$chroot")"
 }
 
-# Runs sbuild, with the options named, on the source package in the folder named: the packages
-# and sbuild's log, its .build file, go beside the source package. sbuild's own lintian,
-# piuparts and autopkgtest stay off: the caller runs each on what sbuild made, with its own
-# options.
+# Usage: sbuild_run <folder> <.dsc> <sbuild option>...
+# Builds the source package named with sbuild, as its user, in a folder of the check's own that
+# it may read and write; what it made, the packages and its log (the .build file), go to the
+# folder named. sbuild's own lintian, piuparts and autopkgtest stay off: the check runs each on
+# what sbuild made, with its own options. Where sbuild fails, CMake's errors (which lie above the
+# CMakeCache.txt that debhelper dumps) and the log's end are shown.
 sbuild_run() {
-    local folder=$1 version
-    shift
-    version=$(dpkg-parsechangelog -l docs/changelog -S Version)
+    local folder=$1 dsc=$2 work status=0
+    shift 2
     sbuild_ready
-    chmod 755 "$(dirname "$folder")"
-    chown -R "$sbuild_user:" "$folder"
+    work=$(mktemp -d)
+    at_exit "rm -rf '$work'"
+    chmod 755 "$work"
+    dcmd cp "$dsc" "$work/"
+    chown -R "$sbuild_user:" "$work"
+    local given
+    given=$(ls "$work")
     # su takes options up to its "--", and passes what follows the user on to the shell.
     timeout 1800 su --shell /bin/sh --command 'cd "$1" && shift && exec sbuild --chroot-mode=unshare \
-        --dist=unstable --no-run-lintian --no-run-piuparts --no-run-autopkgtest "$@"' \
-        -- "$sbuild_user" sbuild "$folder" "$@" "rotation_$version-1.dsc" >/dev/null
+        --dist=unstable --no-run-lintian --no-run-piuparts --no-run-autopkgtest --jobs="$(nproc)" "$@"' \
+        -- "$sbuild_user" sbuild "$work" "$@" "${dsc##*/}" >/dev/null || status=$?
+    mkdir -p "$folder"
+    comm -13 <(echo "$given") <(ls "$work") | sed "s|^|$work/|" | xargs -r cp -t "$folder/"
+    rm -rf "$work"
+    if [ "$status" -ne 0 ]; then
+        grep -A 12 '^CMake Error' "$folder"/*.build 2>/dev/null || true
+        tail -n 60 "$folder"/*.build 2>/dev/null || true
+    fi
+    return "$status"
 }
 
-# Shows why the build whose sbuild log is named failed: CMake's errors, which lie above the
-# CMakeCache.txt that debhelper dumps after them, and the log's end.
-sbuild_failure() {
-    grep -A 12 '^CMake Error' "$1" || true
-    tail -n 60 "$1"
-}
-
-# Builds the source package in the folder named, with sbuild: source and binary packages.
-sbuild_package() {
-    local folder=$1 log
-    log=$folder/rotation_$(dpkg-parsechangelog -l docs/changelog -S Version)-1_$(dpkg --print-architecture).build
-    sbuild_run "$folder" --source || { sbuild_failure "$log"; fail "sbuild fails"; }
-    grep -E '^(Status|Install-Time|Build-Time|Package-Time):' "$log"
-}
-
-# autopkgtest on the throwaway root itself, with the packages of the .changes named.
-autopkgtest_package() {
-    need autopkgtest
-    local output
+# autopkgtest on the throwaway root itself: the tests of the source package named (its .dsc), on
+# the packages named.
+autopkgtest_run() {
+    local output status=0
     output=$(mktemp -d)
-    at_exit "rm -rf '$output'"
-    timeout 1800 autopkgtest --output-dir "$output" "$1" -- null || fail "autopkgtest fails"
+    timeout 1800 autopkgtest --output-dir "$output" "$@" -- null || status=$?
+    rm -rf "$output"
+    return "$status"
 }
 
 # piuparts on the packages named, in a minimal root of this machine's release, taken once for all
 # the calls of a check.
 piuparts_base=
-piuparts_packages() {
-    need piuparts mmdebstrap
-    local codename
-    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+piuparts_run() {
+    local log status=0
     if [ -z "$piuparts_base" ]; then
         piuparts_base=$(mktemp -d)
         at_exit "rm -rf '$piuparts_base'"
         root_tarball minbase "$piuparts_base/minbase.tar"
     fi
+    log=$piuparts_base/piuparts.log
     timeout 1800 piuparts --basetgz="$piuparts_base/minbase.tar" --distribution="$codename" \
-        --mirror="$(scripts/debian-mirror)" "$@" >"$piuparts_base/piuparts.log" 2>&1 ||
-        { tail -n 60 "$piuparts_base/piuparts.log"; fail "piuparts fails"; }
-    grep -E 'INFO: PASS:' "$piuparts_base/piuparts.log"
+        --mirror="$(scripts/debian-mirror)" "$@" >"$log" 2>&1 || status=$?
+    if [ "$status" -eq 0 ]; then grep -E 'INFO: PASS:' "$log"; else tail -n 60 "$log"; fi
+    return "$status"
 }

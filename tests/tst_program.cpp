@@ -421,8 +421,9 @@ void TestProgram::writeErrorInUsersLanguage_data()
         << "C"
         << "French" << closed << english << QByteArray("Bad file descriptor");
     // The reason as the C library gives it in German, empty here: the test asks it.
-    QTest::newRow("German, which has no catalog") << "de_DE.UTF-8"
-                                                  << "French" << full << english << QByteArray();
+    QTest::newRow("German, without a German catalog")
+        << "de_DE.UTF-8"
+        << "French" << full << english << QByteArray();
     QTest::newRow("French, catalog missing") << "fr_FR.UTF-8"
                                              << "none" << full << english << noSpace;
     QTest::newRow("French, catalog broken") << "fr_FR.UTF-8"
