@@ -25,12 +25,12 @@ root_tarball() {
 }
 
 # The user that sbuild runs as: its unshare mode maps the chroot's users to the user's subordinate
-# ids, which useradd gives.
+# ids, which useradd gives. sbuild takes the chroot named for the changelog's distribution,
+# unstable, as uploads name it: here a root of this machine's release, taken once for all the
+# builds of a check, before they start.
 sbuild_user=rotation-builder
 sbuild_ready() {
     id "$sbuild_user" >/dev/null 2>&1 || useradd --create-home "$sbuild_user"
-    # sbuild takes the chroot named for the changelog's distribution, unstable, as uploads name
-    # it: here a root of this machine's release, taken once for all the builds of a check.
     local chroot
     chroot=$(eval echo "~$sbuild_user")/.cache/sbuild/unstable-$(dpkg --print-architecture).tar
     [ -f "$chroot" ] && return
@@ -40,25 +40,23 @@ sbuild_ready() {
 }
 
 # Usage: sbuild_run <folder> <.dsc> <sbuild option>...
-# Builds the source package named with sbuild, as its user, in a folder of the check's own that
-# it may read and write; what it made, the packages and its log (the .build file), go to the
-# folder named. sbuild's own lintian, piuparts and autopkgtest stay off: the check runs each on
-# what sbuild made, with its own options. Where sbuild fails, CMake's errors (which lie above the
-# CMakeCache.txt that debhelper dumps) and the log's end are shown.
+# Builds the source package named with sbuild, as its user, in a folder of its own that it may
+# read and write; what it made, the packages and its log (the .build file), go to the folder
+# named. Several may run at once, each in a chroot of its own. sbuild's own lintian, piuparts and
+# autopkgtest stay off: the check runs each on what sbuild made, with its own options. Where
+# sbuild fails, CMake's errors (which lie above the CMakeCache.txt that debhelper dumps) and the
+# log's end are shown.
 sbuild_run() {
-    local folder=$1 dsc=$2 work status=0
+    local folder=$1 dsc=$2 work given status=0
     shift 2
-    sbuild_ready
     work=$(mktemp -d)
-    at_exit "rm -rf '$work'"
     chmod 755 "$work"
     dcmd cp "$dsc" "$work/"
     chown -R "$sbuild_user:" "$work"
-    local given
     given=$(ls "$work")
     # su takes options up to its "--", and passes what follows the user on to the shell.
     timeout 1800 su --shell /bin/sh --command 'cd "$1" && shift && exec sbuild --chroot-mode=unshare \
-        --dist=unstable --no-run-lintian --no-run-piuparts --no-run-autopkgtest --jobs="$(nproc)" "$@"' \
+        --dist=unstable --no-run-lintian --no-run-piuparts --no-run-autopkgtest "$@"' \
         -- "$sbuild_user" sbuild "$work" "$@" "${dsc##*/}" >/dev/null || status=$?
     mkdir -p "$folder"
     comm -13 <(echo "$given") <(ls "$work") | sed "s|^|$work/|" | xargs -r cp -t "$folder/"
@@ -80,17 +78,20 @@ autopkgtest_run() {
     return "$status"
 }
 
-# piuparts on the packages named, in a minimal root of this machine's release, taken once for all
-# the calls of a check.
-piuparts_base=
+# A minimal root of this machine's release for piuparts, taken once for all the calls of a check,
+# before they start.
+piuparts_ready() {
+    piuparts_base=$(mktemp -d)
+    at_exit "rm -rf '$piuparts_base'"
+    root_tarball minbase "$piuparts_base/minbase.tar"
+}
+
+# Usage: piuparts_run <log> <package>...
+# piuparts on the packages named, which installs and purges them in the minimal root; its log goes
+# to the file named. Several may run at once.
 piuparts_run() {
-    local log status=0
-    if [ -z "$piuparts_base" ]; then
-        piuparts_base=$(mktemp -d)
-        at_exit "rm -rf '$piuparts_base'"
-        root_tarball minbase "$piuparts_base/minbase.tar"
-    fi
-    log=$piuparts_base/piuparts.log
+    local log=$1 status=0
+    shift
     timeout 1800 piuparts --basetgz="$piuparts_base/minbase.tar" --distribution="$codename" \
         --mirror="$(scripts/debian-mirror)" "$@" >"$log" 2>&1 || status=$?
     if [ "$status" -eq 0 ]; then grep -E 'INFO: PASS:' "$log"; else tail -n 60 "$log"; fi
