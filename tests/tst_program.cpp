@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -41,8 +42,9 @@ private slots:
 
 private:
     // fr_FR.UTF-8 and de_DE.UTF-8, built by localedef: LOCPATH's value for them, or why there
-    // is none.
-    QTemporaryDir locales;
+    // is none. Their folder is made by initTestCase(), not with the suite: QtTest's -functions
+    // and -help end the process by exit(), which would leave a folder made earlier behind.
+    std::unique_ptr<QTemporaryDir> locales;
     QString locpath;
     QString noLocales;
 };
@@ -197,14 +199,15 @@ void TestProgram::initTestCase()
         noLocales = "this system has no localedef to build fr_FR.UTF-8 and de_DE.UTF-8 with";
         return;
     }
-    QVERIFY(locales.isValid());
+    locales = std::make_unique<QTemporaryDir>();
+    QVERIFY(locales->isValid());
     QStringList orders = {QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "little-endian"
                                                                         : "big-endian"};
     if (qEnvironmentVariableIsSet("ROTATION_PROGRAM"))
         orders += orders.first() == "little-endian" ? "big-endian" : "little-endian";
     QStringList folders;
     for (const QString &order : orders) {
-        const QString folder = locales.filePath(order);
+        const QString folder = locales->filePath(order);
         QVERIFY(QDir().mkpath(folder));
         for (const QString locale : {"fr_FR", "de_DE"}) {
             QProcess localedef;
