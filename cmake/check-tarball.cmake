@@ -1,10 +1,10 @@
 # cmake -DTARBALL=<rotation-<version>.tar.xz> -DWORK_DIR=<folder> -DGENERATOR=<generator>
 #       -P check-tarball.cmake
 # What a packager does first with the tarball: unpacks it, read-only, then configures out of that
-# tree, builds, runs every test and installs into a staging folder. A file that the tarball lacks
-# fails here, in the step that needs it. Last, the unpacked tree makes its tarball again, which
-# must be the same bytes: no step wrote into the tree (even as root, whom read-only does not
-# stop), and the tarball is made from its files alone.
+# tree, builds, runs every test, naming each that skipped, and installs into a staging folder. A
+# file that the tarball lacks fails here, in the step that needs it. Last, the unpacked tree makes
+# its tarball again, which must be the same bytes: no step wrote into the tree (even as root, whom
+# read-only does not stop), and the tarball is made from its files alone.
 cmake_minimum_required(VERSION 3.25)
 foreach(variable TARBALL WORK_DIR GENERATOR)
     if(NOT DEFINED ${variable})
@@ -53,6 +53,11 @@ step("building the unpacked tarball"
      ${fresh} "${CMAKE_COMMAND}" --build "${build}" --config ${config} --parallel ${jobs})
 step("testing the unpacked tarball"
      ${fresh} "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" -C ${config} --output-on-failure)
+# A test that skips passes: each is named, as QtTest says it in ctest's log, for whoever reads on.
+file(STRINGS "${build}/Testing/Temporary/LastTest.log" skipped REGEX "^SKIP +: ")
+foreach(line IN LISTS skipped)
+    message(STATUS "distcheck: skipped: ${line}")
+endforeach()
 step("installing the unpacked tarball into ${staging}"
      ${fresh} DESTDIR=${staging} "${CMAKE_COMMAND}" --install "${build}" --config ${config})
 step("making the tarball again from the unpacked tree"
