@@ -57,6 +57,13 @@ stopped_at=
 on_exit() {
     local status=$? command
     for command in "${cleanups[@]}"; do eval "$command" || true; done
+    # The versions of the tools that the check may have used, as their Debian packages give them:
+    # the compilers (native, cross and MinGW-w64), CMake, Qt, the analysers, Debian's tools, the
+    # emulators and Wine.
+    echo "== the tools' versions here, on $codename:"
+    dpkg-query -W -f '${db:Status-Status} ${binary:Package} ${Version}\n' 'g++*' 'clang*' cppcheck cmake qtbase5-dev \
+        qt6-base-dev lintian piuparts autopkgtest reprotest 'qemu-user*' 'wine*' 2>/dev/null |
+        awk '$1 == "installed" { printf "  %s %s\n", $2, $3 }'
     if [ "$status" -ne 0 ] && [ -n "$stopped_at" ]; then
         fault "stopped: $stopped_at"
     fi
