@@ -63,7 +63,7 @@ on_exit() {
     echo "== the tools' versions here, on $codename:"
     dpkg-query -W -f '${db:Status-Status} ${binary:Package} ${Version}\n' 'g++*' 'clang*' cppcheck cmake qtbase5-dev \
         qt6-base-dev lintian piuparts autopkgtest reprotest 'qemu-user*' 'wine*' 2>/dev/null |
-        awk '$1 == "installed" { printf "  %s %s\n", $2, $3 }'
+        awk '$1 == "installed" { printf "  %s %s\n", $2, $3 }' || true
     if [ "$status" -ne 0 ] && [ -n "$stopped_at" ]; then
         fault "stopped: $stopped_at"
     fi
