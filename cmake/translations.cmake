@@ -1,18 +1,22 @@
 # The program's own words in the user's language, through gettext, where the C library has it
 # (glibc) or a libintl is installed. Each po/<language>.po becomes a message catalog, made by
 # msgfmt and installed as share/locale/<language>/LC_MESSAGES/rotation.mo, where the program looks
-# it up. Without gettext or msgfmt the program speaks English, and configuring says so.
+# it up. Without gettext or msgfmt, or with ROTATION_TRANSLATIONS off, the program speaks English,
+# and configuring says so.
 include(CheckCXXSourceCompiles)
 include(GNUInstallDirs)
 
-# FindIntl's own test for a gettext in the C library declares nothing, which C++ refuses.
-if(NOT DEFINED Intl_IS_BUILT_IN)
-    check_cxx_source_compiles([[
+option(ROTATION_TRANSLATIONS "Translate the program's messages, where gettext and msgfmt are found" ON)
+if(ROTATION_TRANSLATIONS)
+    # FindIntl's own test for a gettext in the C library declares nothing, which C++ refuses.
+    if(NOT DEFINED Intl_IS_BUILT_IN)
+        check_cxx_source_compiles([[
 #include <libintl.h>
 int main() { return *gettext("") + *bindtextdomain("", "") + *textdomain(""); }]] Intl_IS_BUILT_IN)
+    endif()
+    find_package(Intl)
+    find_package(Gettext)
 endif()
-find_package(Intl)
-find_package(Gettext)
 
 # The languages: one po/<language>.po each.
 file(GLOB po_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/po/*.po")
@@ -23,7 +27,9 @@ foreach(po_file IN LISTS po_files)
 endforeach()
 
 set(ROTATION_TRANSLATED OFF)
-if(NOT Intl_FOUND)
+if(NOT ROTATION_TRANSLATIONS)
+    message(STATUS "Messages are not translated: ROTATION_TRANSLATIONS is OFF")
+elseif(NOT Intl_FOUND)
     message(STATUS "Messages are not translated: this system has no gettext")
 elseif(NOT GETTEXT_MSGFMT_EXECUTABLE)
     message(STATUS "Messages are not translated: msgfmt, which makes the catalogs, is missing (Debian: gettext)")

@@ -64,8 +64,11 @@ int main(int argc, char *argv[])
 
     // The program idles from here until it is ended from outside: the report must leave the
     // buffer now, and a report that could not be written must not pass for a running program.
+    // Into a pipe whose reader has gone, the write ends it silently by SIGPIPE, as in cat or seq.
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         return reportWriteError(errno);
 
+    // No signal handler: Ctrl-C, kill and a closing terminal end the program by their signal's
+    // default action, so the shell shows 128 + the signal.
     return QCoreApplication::exec();
 }

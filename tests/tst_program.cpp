@@ -13,6 +13,7 @@
 #include <qt_windows.h>
 #else
 #include <sys/types.h>
+#include <unistd.h>
 #endif
 
 // Runs the program as a user would and reads its standard output through a pipe. It is the
@@ -175,7 +176,7 @@ QByteArray translationIn(const QString &poFile, const QByteArray &message)
 #if defined(Q_OS_WIN)
 #define NO_CATALOG_CASES "Windows has no gettext: the program's messages there are English"
 #elif !defined(ROTATION_LOCAL_CATALOGS_PROGRAM)
-#define NO_CATALOG_CASES "this build has no message catalogs: gettext or msgfmt is missing here"
+#define NO_CATALOG_CASES "this build makes no message catalogs (configuring says why)"
 #endif
 
 void TestProgram::initTestCase()
@@ -186,9 +187,10 @@ void TestProgram::initTestCase()
 #ifdef Q_OS_WIN
     noLocales = "Windows has no localedef locales";
 #else
-    // A shell's background job starts with SIGINT ignored, and the program would inherit that.
-    // It installs no handler of its own: the signals' default action must be what ends it.
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    // A shell's background job starts with SIGINT ignored, a caller may ignore SIGPIPE, and the
+    // program would inherit that. It installs no handler of its own: the signals' default action
+    // must be what ends it.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
         QVERIFY(std::signal(signal, SIG_DFL) != SIG_ERR);
 
     // A compiled locale is in one byte order, and the C library reads only its own. Each locale
@@ -269,13 +271,17 @@ void TestProgram::sameInEveryEnvironment()
 }
 
 // Ctrl-C, kill and a closing terminal each end the idle program at once, ended by that signal.
+// A pipe whose reader has gone ends it too, silently, by SIGPIPE's default action, as it ends cat
+// or seq in a pipeline.
 void TestProgram::endsBySignal_data()
 {
     QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("readerGone");
 #ifndef Q_OS_WIN
-    QTest::newRow("SIGINT") << SIGINT;
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGINT") << SIGINT << false;
+    QTest::newRow("SIGTERM") << SIGTERM << false;
+    QTest::newRow("SIGHUP") << SIGHUP << false;
+    QTest::newRow("SIGPIPE, the pipe's reader gone") << SIGPIPE << true;
 #endif
 }
 
@@ -287,12 +293,25 @@ void TestProgram::endsBySignal()
                  __FILE__, __LINE__);
 #else
     QFETCH(int, signal);
+    QFETCH(bool, readerGone);
     QProcess program;
-    QCOMPARE(startAndReadReport(program, {}), fullOutput);
-    // kill() with 0 or -1 would reach far more than the program.
-    const auto pid = static_cast<pid_t>(program.processId());
-    QVERIFY(pid > 0);
-    QCOMPARE(::kill(pid, signal), 0);
+    if (readerGone) {
+        // The writing end of a pipe whose reading end is closed, which the program inherits as its
+        // standard output.
+        int ends[2];
+        QVERIFY(::pipe(ends) == 0);
+        ::close(ends[0]);
+        startRedirected(program, ">&" + QString::number(ends[1]));
+        const bool started = program.waitForStarted();
+        ::close(ends[1]);
+        QVERIFY(started);
+    } else {
+        QCOMPARE(startAndReadReport(program, {}), fullOutput);
+        // kill() with 0 or -1 would reach far more than the program.
+        const auto pid = static_cast<pid_t>(program.processId());
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid, signal), 0);
+    }
     QVERIFY(program.waitForFinished(5000));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
     QCOMPARE(program.exitCode(), signal);
