@@ -2,8 +2,8 @@
 # Sourced by every check in .ci/: each runs alone from the project's root (bash .ci/<check>), in
 # CI in its job's container (.gitlab-ci.yml), and installs the Debian packages it needs. A check
 # makes many proofs: each that fails is a finding (fault), said at once, and the check goes on to
-# its next proof; it fails at its end, listing them all. Only a finding after which nothing else
-# can be proven ends it at once (fail).
+# every proof that does not need the one that failed; it fails at its end, listing them all. Only
+# a finding after which nothing else can be proven ends it at once (fail).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 export DEBIAN_FRONTEND=noninteractive
@@ -19,16 +19,33 @@ codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
 # shellcheck disable=SC2034
 user_cache=${XDG_CACHE_HOME:-$HOME/.cache}/rotation
 
+# What the check keeps, to show why it failed: its findings as a JUnit report, findings.xml; the
+# record and JUnit report of each of its test runs; its tools' logs. In CI its job keeps the folder
+# as its artifacts, also when it fails, and hands the JUnit reports to GitLab (.gitlab-ci.yml). A
+# job that takes an earlier job's artifacts gets its folder too, so each check starts it afresh.
+kept=$PWD/build/ci
+rm -rf "$kept"
+mkdir -p "$kept"
+
 # Under pipefail, `writer | grep -q` fails at random: grep stops at the first match and the writer
 # may die of SIGPIPE. So outputs are read whole into a variable before they are searched.
 
 # A proof that failed: said now, and kept in the check's list of findings: a file, named after the
-# check's process, so that a subshell's findings count too.
+# check's process, so that a subshell's findings count too. A finding starts with where it was
+# found, a file and line where a tool names them.
 findings=${TMPDIR:-/tmp}/rotation-ci-findings.$$
 rm -f "$findings"
 fault() {
     echo "ci/$check: $*" >&2
     printf '%s\n' "${*//$'\n'/ / }" >>"$findings"
+}
+
+# A finding for each line given on standard input, after the words given.
+fault_each() {
+    local line
+    while IFS= read -r line; do
+        [ -z "$line" ] || fault "$*$line"
+    done
 }
 
 # A finding after which the check cannot go on.
@@ -42,6 +59,26 @@ fail() {
 needs() {
     local earlier=$1 path=$2
     [ -e "$path" ] || fail "needs $earlier, which makes $path"
+}
+
+# The findings, one a line on standard input, as a JUnit report of the suite named: one failed
+# test case a finding, as GitLab lists them on a pipeline's page.
+junit_of_findings() {
+    LC_ALL=C awk -v suite="$1" '
+        function escaped(text) {
+            gsub(/&/, "\\&amp;", text); gsub(/</, "\\&lt;", text); gsub(/>/, "\\&gt;", text)
+            gsub(/"/, "\\&quot;", text); gsub(/[\001-\010\013\014\016-\037]/, "", text)
+            return text
+        }
+        { found[NR] = escaped($0) }
+        END {
+            printf "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            printf "<testsuite name=\"%s\" tests=\"%d\" failures=\"%d\">\n", escaped(suite), NR, NR
+            for (i = 1; i <= NR; i++)
+                printf "  <testcase classname=\"%s\" name=\"%s\"><failure message=\"%s\"/></testcase>\n",
+                    escaped(suite), found[i], found[i]
+            print "</testsuite>"
+        }'
 }
 
 # Whatever a check starts or writes outside build/, it removes when it ends, however it ends:
@@ -67,12 +104,16 @@ on_exit() {
     if [ "$status" -ne 0 ] && [ -n "$stopped_at" ]; then
         fault "stopped: $stopped_at"
     fi
+    local suite=${CI_JOB_NAME:-$check}
+    touch "$findings"
+    junit_of_findings "$suite" <"$findings" >"$kept/findings.xml" || true
+    echo "== what the check keeps, its findings.xml among them: $kept"
     if [ -s "$findings" ]; then
-        printf '\nci: %s failed, with these findings:\n' "${CI_JOB_NAME:-$check}" >&2
+        printf '\nci: %s failed, with these findings:\n' "$suite" >&2
         sed 's/^/- /' "$findings" >&2
-        rm -f "$findings"
         status=1
     fi
+    rm -f "$findings"
     exit "$status"
 }
 set -E
@@ -160,9 +201,14 @@ is_installed() {
 }
 
 # Installs the Debian packages named that are not installed yet, through sudo when not root.
-# Apt runs only then, so a contributor who has them all needs no root.
+# Apt runs only then, so a contributor who has them all needs no root. A package that cannot be
+# installed is a finding, and the check goes on: the proofs that need it fail in their turn.
 need() {
-    scripts/install-missing "$@" || fail "cannot install $*"
+    scripts/install-missing "$@" && return
+    local package
+    for package in "$@"; do
+        scripts/install-missing "$package" >/dev/null 2>&1 || fault "cannot install $package: the proofs that need it fail"
+    done
 }
 
 # The compiler cache that CI's builds take (.gitlab-ci.yml), where it is asked for.
@@ -263,22 +309,136 @@ build_locale() {
         { fault "the C library does not find $locale in $folder"; return 1; }
 }
 
-# A finding for each test that the test run named skipped, as its output or log (the file named)
-# shows them: QtTest's "SKIP   : <test> <reason>" lines, wherever ctest or a build log puts them.
-# In CI every test must run; the checks that expect a skip by name read the log themselves.
+# A finding for each test that skipped in the test run named, as the file given records it:
+# QtTest's "SKIP   : <test> <reason>" lines, in ctest's record of a run or in what a test program
+# printed. In CI every test must run; the checks that expect a skip by name read the record
+# themselves.
 no_skips() {
     local what=$1 skipped
     skipped=$(grep -E 'SKIP +: ' "$2" || true)
     [ -z "$skipped" ] || fault "$what skipped tests: $skipped"
 }
 
+# A name for a file of what the check keeps, from the words given: "the dev build" gives
+# "the-dev-build".
+file_name() {
+    LC_ALL=C tr -c 'A-Za-z0-9._\n' - <<<"$*" | tr -s - | sed 's/^-//; s/-$//'
+}
+
+# Keeps copies of the files and folders named that exist, under the name given, among what the
+# check keeps.
+keep() {
+    local name path
+    name=$(file_name "$1")
+    shift
+    for path in "$@"; do
+        [ -e "$path" ] || continue
+        mkdir -p "$kept/$name"
+        cp -RL "$path" "$kept/$name/"
+    done
+}
+
+# The test run named, as ctest recorded it in the build folder given: its record (LastTest.log) and
+# its JUnit report kept, under names of the run's; a finding where ctest recorded no run. Prints
+# where the record is kept.
+keep_run() {
+    local what=$1 build=$2 name
+    local record=$build/Testing/Temporary/LastTest.log
+    name=$(file_name "$what")
+    [ -f "$record" ] || { fault "$what: ctest recorded no test run in $build"; return 1; }
+    cp "$record" "$kept/$name.LastTest.log"
+    [ ! -f "$build/junit.xml" ] || cp "$build/junit.xml" "$kept/$name.xml"
+    echo "$kept/$name.LastTest.log"
+}
+
+# The same, and a finding for each test that skipped.
+tests_ran() {
+    local record
+    record=$(keep_run "$@") && no_skips "$1" "$record"
+}
+
 # Runs a preset's test suite, with any environment given before it (env -i ...); a finding where
-# a test fails or skips. ctest shows what each test printed only when it is verbose.
+# a test fails or skips.
 run_tests() {
-    local preset=${*: -1} output
-    output=$(mktemp)
-    at_exit "rm -f '$output'"
-    "${@:1:$#-1}" ctest --preset "$preset" --verbose | tee "$output" ||
-        { fault "the tests of the $preset build fail${2:+ under ${*:1:$#-1}}"; return 1; }
-    no_skips "the $preset build's tests" "$output"
+    local preset=${*: -1}
+    "${@:1:$#-1}" ctest --preset "$preset" ||
+        fault "the tests of the $preset build fail${2:+ under ${*:1:$#-1}}"
+    tests_ran "the $preset build's tests" "build/$preset"
+}
+
+# An ordinary account, "contributor", who has sudo without a password, as a contributor has theirs.
+# The checks that run commands as a contributor types them make it, in CI's container only, where
+# they run as root; its subordinate ids let it make user namespaces (sbuild's, autopkgtest's).
+make_contributor() {
+    need sudo
+    id -u contributor >/dev/null 2>&1 || useradd --create-home --shell /bin/bash contributor
+    echo 'contributor ALL=(ALL) NOPASSWD: ALL' >/etc/sudoers.d/contributor
+}
+
+# A login shell of the contributor's, from their home, in the account's own environment, without
+# CI's variables, and in the caller's session; the shell command to run follows.
+contributor_shell=(setpriv --reuid=contributor --regid=contributor --init-groups --reset-env bash --login -c)
+
+# Runs the shell command given as the contributor.
+as_contributor() {
+    (cd /home/contributor && "${contributor_shell[@]}" "$1")
+}
+
+# Copies the tree, as copy_tree does, into the contributor's home, owned by them; prints its path.
+contributor_tree() {
+    local tree=/home/contributor/rotation
+    rm -rf "$tree"
+    copy_tree "$tree"
+    chown -R contributor: "$tree"
+    echo "$tree"
+}
+
+# sbuild as CI runs it for the contributor, as Salsa CI configures it for its own user: in unshare
+# mode, in a root that sbuild makes for each build with mmdebstrap, from the mirror that apt uses
+# here (it serves testing as a snapshot whose Release file may be past its Valid-Until date); no
+# lintian (.ci/package runs it). dh_auto_test shows a test's output only when it fails, so after a
+# build that passed, what ctest recorded of the run is copied out of the root, beside the build's
+# log: dh_auto_test.LastTest.log in the folder that sbuild ran in, empty where no test ran. sbuild
+# runs a command in the root through a shell, and one on this machine split at its spaces.
+sbuild_as_ci_runs_it() {
+    need sbuild mmdebstrap uidmap
+    local settings=/home/contributor/.config/sbuild
+    mkdir -p "$settings"
+    cat >"$settings/config.pl" <<PERL
+use Cwd qw(getcwd);
+\$chroot_mode = 'unshare';
+\$run_lintian = 0;
+\$unshare_mmdebstrap_extra_args = ['*' => ['--aptopt=Acquire::Check-Valid-Until "false"', '$(scripts/debian-mirror)']];
+\$external_commands = {
+    'finished-build-commands' => ['cp %SBUILD_PKGBUILD_DIR/obj-*/Testing/Temporary/LastTest.log /tmp/ || touch /tmp/LastTest.log'],
+    'post-build-commands' => ['cp %SBUILD_CHROOT_DIR/tmp/LastTest.log ' . getcwd() . '/dh_auto_test.LastTest.log'],
+};
+1;
+PERL
+    chown -R contributor: /home/contributor/.config
+}
+
+# What ctest recorded of dh_auto_test's run in the sbuild build of the folder given, which the
+# build named made: kept, and a finding where no test ran or one skipped.
+debian_build_tested() {
+    local what=$1 record=$2/dh_auto_test.LastTest.log
+    keep "$what" "$record"
+    if grep -q '^End testing: ' "$record" 2>/dev/null; then
+        no_skips "$what: dh_auto_test" "$record"
+    else
+        fault "$what: dh_auto_test recorded no test run in $record"
+    fi
+}
+
+# The .build log that sbuild left in the folder given (it names it <package>_<version>_<arch>.build),
+# kept; a finding with its summary where the build failed.
+sbuild_log() {
+    local what=$1 log=$2
+    keep "$what" "$log"
+    [ -e "$log" ] || { fault "$what: sbuild left no log $log"; return 1; }
+    grep -q '^Status: successful$' "$log" || {
+        tail -n 60 "$log"
+        fault "$what: sbuild failed at $(sed -n 's/^Fail-Stage: //p' "$log" | head -n 1); its log is kept: $(file_name "$what")/$(basename "$log")"
+        return 1
+    }
 }

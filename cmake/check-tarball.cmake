@@ -2,9 +2,10 @@
 #       -P check-tarball.cmake
 # What a packager does first with the tarball: unpacks it, read-only, then configures out of that
 # tree, builds, runs every test, naming each that skipped, and installs into a staging folder. A
-# file that the tarball lacks fails here, in the step that needs it. Last, the unpacked tree makes
-# its tarball again, which must be the same bytes: no step wrote into the tree (even as root, whom
-# read-only does not stop), and the tarball is made from its files alone.
+# file that the tarball lacks fails here, in the step that needs it. What ctest recorded of the
+# run, Testing/ and its JUnit report junit.xml, is kept in <WORK_DIR>-tests. Last, the unpacked
+# tree makes its tarball again, which must be the same bytes: no step wrote into the tree (even as
+# root, whom read-only does not stop), and the tarball is made from its files alone.
 cmake_minimum_required(VERSION 3.25)
 foreach(variable TARBALL WORK_DIR GENERATOR)
     if(NOT DEFINED ${variable})
@@ -51,8 +52,21 @@ step("configuring the unpacked tarball"
      ${fresh} "${CMAKE_COMMAND}" -S "${tree}" -B "${build}" -G "${GENERATOR}")
 step("building the unpacked tarball"
      ${fresh} "${CMAKE_COMMAND}" --build "${build}" --config ${config} --parallel ${jobs})
-step("testing the unpacked tarball"
-     ${fresh} "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" -C ${config} --output-on-failure)
+set(tests_record "${WORK_DIR}-tests")
+file(REMOVE_RECURSE "${tests_record}")
+execute_process(COMMAND ${fresh} "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" -C ${config} --output-on-failure
+                        --output-junit junit.xml
+                RESULT_VARIABLE status TIMEOUT 3600)
+foreach(record Testing junit.xml)
+    if(EXISTS "${build}/${record}")
+        file(COPY "${build}/${record}" DESTINATION "${tests_record}")
+    endif()
+endforeach()
+if(NOT status EQUAL 0)
+    make_writable()
+    message(FATAL_ERROR "distcheck: testing the unpacked tarball fails (${status}); what it said is above, "
+                        "and what ctest recorded is in ${tests_record}")
+endif()
 # A test that skips passes: each is named, as QtTest says it in ctest's log, for whoever reads on.
 file(STRINGS "${build}/Testing/Temporary/LastTest.log" skipped REGEX "^SKIP +: ")
 foreach(line IN LISTS skipped)
