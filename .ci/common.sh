@@ -24,15 +24,14 @@ user_cache=${XDG_CACHE_HOME:-$HOME/.cache}/rotation
 # as its artifacts, also when it fails, and hands the JUnit reports to GitLab (.gitlab-ci.yml). A
 # job that takes an earlier job's artifacts gets its folder too, so each check starts it afresh.
 kept=$PWD/build/ci
-rm -rf "$kept"
-mkdir -p "$kept"
+[ "${CI_LIST_PACKAGES:-}" = 1 ] || { rm -rf "$kept" && mkdir -p "$kept"; }
 
 # Under pipefail, `writer | grep -q` fails at random: grep stops at the first match and the writer
 # may die of SIGPIPE. So outputs are read whole into a variable before they are searched.
 
 # A proof that failed: said now, and kept in the check's list of findings: a file, named after the
-# check's process, so that a subshell's findings count too. A finding starts with where it was
-# found, a file and line where a tool names them.
+# check's process, so that a subshell's findings count too. A finding says where it was found: the
+# file and the line, where its tool names them.
 findings=${TMPDIR:-/tmp}/rotation-ci-findings.$$
 rm -f "$findings"
 fault() {
@@ -200,19 +199,27 @@ is_installed() {
     [ -z "$(scripts/missing-packages "$1")" ]
 }
 
-# Installs the Debian packages named that are not installed yet, through sudo when not root.
-# Apt runs only then, so a contributor who has them all needs no root. A package that cannot be
-# installed is a finding, and the check goes on: the proofs that need it fail in their turn.
+# Installs the Debian packages named that are not installed yet, through sudo when not root, and
+# the compiler cache where CI's builds take it (.gitlab-ci.yml). Apt runs only then, so a
+# contributor who has them all needs no root. A package that cannot be installed is a finding, and
+# the check goes on: the proofs that need it fail in their turn.
+# A check names every package it needs in its first need, before anything that they run: the
+# image of its CI job holds those, and .ci/podman lists them so (CI_LIST_PACKAGES=1), the compiler
+# cache among them. A later need installs what the image must not hold, where a proof needs that
+# the commands it runs install them.
 need() {
+    if [ "${CI_LIST_PACKAGES:-}" = 1 ]; then
+        trap - EXIT
+        printf '%s\n' "$@" ccache | LC_ALL=C sort -u
+        exit 0
+    fi
+    [ "${CMAKE_CXX_COMPILER_LAUNCHER:-}" != ccache ] || set -- "$@" ccache
     scripts/install-missing "$@" && return
     local package
     for package in "$@"; do
         scripts/install-missing "$package" >/dev/null 2>&1 || fault "cannot install $package: the proofs that need it fail"
     done
 }
-
-# The compiler cache that CI's builds take (.gitlab-ci.yml), where it is asked for.
-[ "${CMAKE_CXX_COMPILER_LAUNCHER:-}" != ccache ] || need ccache
 
 # For the checks that install the rotation package: it must not be installed before, and it goes,
 # with its debug symbols, however the check ends.
@@ -287,6 +294,12 @@ doc_command() {
     command=$(doc_block "$1" "$2" | sed -n "$3p")
     [ -n "$command" ] || fail "$1's $2 has no command $3"
     printf '%s\n' "$command"
+}
+
+# The packages that a document's command, as doc_command gives it, installs first with
+# scripts/install-missing: "scripts/install-missing <package>... && ...".
+installed_by() {
+    sed -n 's/^scripts\/install-missing \([^&]*\) &&.*/\1/p' <<<"$1"
 }
 
 # Configures and builds a preset; a finding where it does not.
@@ -375,11 +388,11 @@ make_contributor() {
     echo 'contributor ALL=(ALL) NOPASSWD: ALL' >/etc/sudoers.d/contributor
 }
 
-# A login shell of the contributor's, from their home, in the account's own environment, without
-# CI's variables, and in the caller's session; the shell command to run follows.
+# A login shell of the contributor's, in the account's own environment, without CI's variables, in
+# the caller's folder and session; the shell command to run follows.
 contributor_shell=(setpriv --reuid=contributor --regid=contributor --init-groups --reset-env bash --login -c)
 
-# Runs the shell command given as the contributor.
+# Runs the shell command given as the contributor, from their home.
 as_contributor() {
     (cd /home/contributor && "${contributor_shell[@]}" "$1")
 }
@@ -393,29 +406,69 @@ contributor_tree() {
     echo "$tree"
 }
 
+# A root of this release that mmdebstrap makes with the options given, as a tarball in the user's
+# cache: made once, and kept under a key of all it is made of (the release's index as apt has it
+# here, mmdebstrap's version, the options, and the text given first, which whatever else it is
+# made of gives); made again, and the one it replaces removed, when the key changes. Prints its
+# path.
+cached_root() {
+    local name=$1 made_of=$2 key root
+    shift 2
+    key=$({ cat /var/lib/apt/lists/*_InRelease; mmdebstrap --version; printf '%s\n' "$made_of" "$@"; } |
+        sha256sum | cut -c 1-16)
+    root=$user_cache/roots/$name-$key.tar
+    if [ ! -f "$root" ]; then
+        mkdir -p "$user_cache/roots"
+        rm -f "$user_cache/roots/$name"-*.tar
+        timeout 1800 mmdebstrap --quiet --aptopt='Acquire::Check-Valid-Until "false"' --dpkgopt=force-unsafe-io "$@" \
+            "$codename" "${root%.tar}.making.tar" "$(scripts/debian-mirror)" </dev/null >&2 &&
+            mv "${root%.tar}.making.tar" "$root" || { rm -f "${root%.tar}.making.tar"; return 1; }
+    fi
+    echo "$root"
+}
+
+# sbuild's root for a build of the tree's source package under the build profiles given (a comma
+# list, or none), for the host architecture given (a cross build) or for this machine's: the root
+# that sbuild makes, a Debian build root (mmdebstrap's buildd variant) with what apt-get build-dep
+# installs from debian/control, and the cross compiler for a cross build. A package missing from
+# Build-Depends is missing there too. It is kept in the user's cache (cached_root), under a key
+# that holds debian/control.
+sbuild_root() {
+    local profiles=$1 host=${2:-$host_arch} options=(--variant=buildd) build_dep=(apt-get build-dep -y)
+    [ -z "$profiles" ] || build_dep+=(--build-profiles="$profiles")
+    if [ "$host" != "$host_arch" ]; then
+        options+=(--architectures="$host_arch,$host" --include="crossbuild-essential-$host")
+        build_dep+=(--host-architecture "$host")
+    fi
+    cached_root "sbuild-$host${profiles:+-${profiles//,/-}}" "$(cat debian/control)" "${options[@]}" \
+        --customize-hook='mkdir "$1/tmp/rotation"' --customize-hook="copy-in $PWD/debian /tmp/rotation" \
+        --customize-hook="chroot \"\$1\" ${build_dep[*]} /tmp/rotation" \
+        --customize-hook='rm -rf "$1/tmp/rotation"'
+}
+
 # sbuild as CI runs it for the contributor, as Salsa CI configures it for its own user: in unshare
-# mode, in a root that sbuild makes for each build with mmdebstrap, from the mirror that apt uses
-# here (it serves testing as a snapshot whose Release file may be past its Valid-Until date); no
-# lintian (.ci/package runs it). dh_auto_test shows a test's output only when it fails, so after a
-# build that passed, what ctest recorded of the run is copied out of the root, beside the build's
-# log: dh_auto_test.LastTest.log in the folder that sbuild ran in, empty where no test ran. sbuild
-# runs a command in the root through a shell, and one on this machine split at its spaces.
+# mode, in the root given (sbuild_root), from the mirror that apt uses here (it serves testing as a
+# snapshot whose Release file may be past its Valid-Until date); no lintian (.ci/package runs it).
+# dh_auto_test shows a test's output only when it fails, so after a build that passed, what ctest
+# recorded of the run is copied out of the root, beside the build's log: dh_auto_test.LastTest.log
+# in the folder that sbuild ran in, empty where no test ran. sbuild runs a command in the root
+# through a shell, and one on this machine split at its spaces.
 sbuild_as_ci_runs_it() {
-    need sbuild mmdebstrap uidmap
-    local settings=/home/contributor/.config/sbuild
-    mkdir -p "$settings"
+    local root=$1 settings=/home/contributor/.config/sbuild
+    mkdir -p "$settings" /home/contributor/.cache/sbuild
+    cp "$root" /home/contributor/.cache/sbuild/root.tar
     cat >"$settings/config.pl" <<PERL
 use Cwd qw(getcwd);
 \$chroot_mode = 'unshare';
+\$chroot = '/home/contributor/.cache/sbuild/root.tar';
 \$run_lintian = 0;
-\$unshare_mmdebstrap_extra_args = ['*' => ['--aptopt=Acquire::Check-Valid-Until "false"', '$(scripts/debian-mirror)']];
 \$external_commands = {
     'finished-build-commands' => ['cp %SBUILD_PKGBUILD_DIR/obj-*/Testing/Temporary/LastTest.log /tmp/ || touch /tmp/LastTest.log'],
     'post-build-commands' => ['cp %SBUILD_CHROOT_DIR/tmp/LastTest.log ' . getcwd() . '/dh_auto_test.LastTest.log'],
 };
 1;
 PERL
-    chown -R contributor: /home/contributor/.config
+    chown -R contributor: /home/contributor/.config /home/contributor/.cache
 }
 
 # What ctest recorded of dh_auto_test's run in the sbuild build of the folder given, which the
