@@ -397,6 +397,16 @@ as_contributor() {
     (cd /home/contributor && "${contributor_shell[@]}" "$1")
 }
 
+# The contributor takes CI's compiler cache too, where CI's builds take it, in a folder of theirs
+# in it: prints the shell command that says so, for the start of as_contributor's command.
+contributor_ccache() {
+    [ "${CMAKE_CXX_COMPILER_LAUNCHER:-}" = ccache ] || return 0
+    local theirs=${XDG_CACHE_HOME:-$HOME/.cache}/ccache/contributor
+    mkdir -p "$theirs"
+    chown contributor: "$theirs"
+    echo "export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_DIR='$theirs' &&"
+}
+
 # Copies the tree, as copy_tree does, into the contributor's home, owned by them; prints its path.
 contributor_tree() {
     local tree=/home/contributor/rotation
