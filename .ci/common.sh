@@ -457,20 +457,20 @@ sbuild_root() {
 }
 
 # sbuild as CI runs it for the contributor, as Salsa CI configures it for its own user: in unshare
-# mode, in the root given (sbuild_root), from the mirror that apt uses here (it serves testing as a
-# snapshot whose Release file may be past its Valid-Until date); no lintian (.ci/package runs it).
-# dh_auto_test shows a test's output only when it fails, so after a build that passed, what ctest
-# recorded of the run is copied out of the root, beside the build's log: dh_auto_test.LastTest.log
-# in the folder that sbuild ran in, empty where no test ran. sbuild runs a command in the root
-# through a shell, and one on this machine split at its spaces.
+# mode, in the root given (sbuild_root), which it reads where the cache keeps it, from the mirror
+# that apt uses here (it serves testing as a snapshot whose Release file may be past its
+# Valid-Until date); no lintian (.ci/package runs it). dh_auto_test shows a test's output only
+# when it fails, so after a build that passed, what ctest recorded of the run is copied out of the
+# root, beside the build's log: dh_auto_test.LastTest.log in the folder that sbuild ran in, empty
+# where no test ran. sbuild runs a command in the root through a shell, and one on this machine
+# split at its spaces.
 sbuild_as_ci_runs_it() {
     local root=$1 settings=/home/contributor/.config/sbuild
-    mkdir -p "$settings" /home/contributor/.cache/sbuild
-    cp "$root" /home/contributor/.cache/sbuild/root.tar
+    mkdir -p "$settings"
     cat >"$settings/config.pl" <<PERL
 use Cwd qw(getcwd);
 \$chroot_mode = 'unshare';
-\$chroot = '/home/contributor/.cache/sbuild/root.tar';
+\$chroot = '$root';
 \$run_lintian = 0;
 \$external_commands = {
     'finished-build-commands' => ['cp %SBUILD_PKGBUILD_DIR/obj-*/Testing/Temporary/LastTest.log /tmp/ || touch /tmp/LastTest.log'],
@@ -478,7 +478,7 @@ use Cwd qw(getcwd);
 };
 1;
 PERL
-    chown -R contributor: /home/contributor/.config /home/contributor/.cache
+    chown -R contributor: /home/contributor/.config
 }
 
 # What ctest recorded of dh_auto_test's run in the sbuild build of the folder given, which the
