@@ -463,20 +463,19 @@ sbuild_root() {
 # when it fails, so after a build that passed, what ctest recorded of the run is copied out of the
 # root, beside the build's log: dh_auto_test.LastTest.log in the folder that sbuild ran in, empty
 # where no test ran. sbuild runs a command in the root through a shell, and one on this machine
-# split at its spaces. The build options given (nocheck, for a cross build) go in the build's
-# DEB_BUILD_OPTIONS, with its parallel jobs: blhc reads those in the log before the build, and
-# then finds each compile line within twice as many lines of its progress line; where the log
-# gives none, it looks ten lines on, which the output of more jobs at once may pass.
+# split at its spaces. make prints each target's output whole (MAKEFLAGS=-Otarget), so that each
+# of cmake's progress lines is followed by its compile line: blhc looks for that line within ten
+# lines, which the output of many jobs at once would pass, and which a build that hides its
+# compile lines, its link lines still shown, would not.
 sbuild_as_ci_runs_it() {
     local root=$1 settings=/home/contributor/.config/sbuild
-    shift
     mkdir -p "$settings"
     cat >"$settings/config.pl" <<PERL
 use Cwd qw(getcwd);
 \$chroot_mode = 'unshare';
 \$chroot = '$root';
 \$run_lintian = 0;
-\$build_environment = { 'DEB_BUILD_OPTIONS' => '${*:+$* }parallel=$(nproc)' };
+\$build_environment = { 'MAKEFLAGS' => '-Otarget' };
 \$external_commands = {
     'finished-build-commands' => ['cp %SBUILD_PKGBUILD_DIR/obj-*/Testing/Temporary/LastTest.log /tmp/ || touch /tmp/LastTest.log'],
     'post-build-commands' => ['cp %SBUILD_CHROOT_DIR/tmp/LastTest.log ' . getcwd() . '/dh_auto_test.LastTest.log'],
